@@ -1,0 +1,27 @@
+# Two entry points: `make run` and `make test`. Both install what is missing.
+BUILD ?= build
+JOBS ?= 2
+
+.PHONY: deps configure build run test bench fuzz clean
+
+deps:
+	@tools/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	@tools/run.sh $(BUILD)
+
+test: build
+	@tools/test.sh $(BUILD)
+
+bench: build
+	@cmake --build $(BUILD) -j$(JOBS) --target benchmarks
+	@tools/bench.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz

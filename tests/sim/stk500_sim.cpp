@@ -1,0 +1,710 @@
+// Stand-in for a Tavik controller on a serial line, so avrdude can run end to
+// end in tests without hardware. It answers the STK500v1 serial protocol
+// (avrdude's "arduino" programmer) as an ATmega1284P on a pseudo-terminal.
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kEepromSize = 4096;
+constexpr size_t kFlashSize = 128 * 1024;
+
+// Protocol bytes (AVR061).
+constexpr uint8_t kEop = 0x20;
+constexpr uint8_t kInSync = 0x14;
+constexpr uint8_t kOk = 0x10;
+constexpr uint8_t kFailed = 0x11;
+constexpr uint8_t kUnknown = 0x12;
+constexpr uint8_t kNoSync = 0x15;
+
+// A half-received command older than this is a leftover of an avrdude run
+// that was killed mid-way; dropping it lets the next run sync cleanly.
+constexpr auto kStaleCommand = std::chrono::milliseconds(500);
+constexpr auto kSlowPageDelay = std::chrono::milliseconds(15);
+constexpr auto kSlowOtherDelay = std::chrono::milliseconds(2);
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void onSignal(int) { g_stop = 1; }
+
+enum class Mode { Normal, Slow, Stall, Refuse };
+
+struct Options {
+    std::string link;
+    std::string eepromFile;
+    std::string flashOut;
+    Mode mode = Mode::Normal;
+    long stallAfter = 10;
+    std::array<uint8_t, 3> signature{0x1E, 0x97, 0x05};
+    bool eesave = false;
+};
+
+const char *kUsage =
+    "usage: stk500_sim --link PATH [--eeprom FILE] [--flash-out FILE]\n"
+    "                  [--mode normal|slow|stall|refuse] [--stall-after N]\n"
+    "                  [--signature HEX6] [--eesave]\n"
+    "\n"
+    "Serves the STK500v1 protocol as an ATmega1284P (4096-byte EEPROM, 128 KiB\n"
+    "flash) on a pseudo-terminal; PATH becomes a symlink to its slave side, for\n"
+    "avrdude -c arduino -P PATH. Prints \"ready\" once it listens and runs until\n"
+    "SIGTERM or SIGINT, then removes PATH.\n"
+    "\n"
+    "  --eeprom FILE     EEPROM content, loaded at start (missing file: all 0xFF)\n"
+    "                    and rewritten after every EEPROM change. Raw binary, or\n"
+    "                    Intel HEX (read and written) if FILE ends in .hex.\n"
+    "  --flash-out FILE  flash written here as raw binary, trailing 0xFF trimmed,\n"
+    "                    when avrdude leaves programming mode.\n"
+    "  --mode slow       replies delayed (15 ms per page command).\n"
+    "  --mode stall      after --stall-after page commands (default 10), never\n"
+    "                    answer again until restarted.\n"
+    "  --mode refuse     every command answered with 'not in sync'.\n"
+    "  --signature HEX6  device signature to report, e.g. 1E9705.\n"
+    "  --eesave          chip erase keeps the EEPROM (default: erased to 0xFF).\n";
+
+[[noreturn]] void die(const std::string &msg)
+{
+    std::fprintf(stderr, "stk500_sim: %s\n", msg.c_str());
+    std::exit(2);
+}
+
+std::optional<Mode> parseMode(const std::string &s)
+{
+    static const std::map<std::string, Mode> modes{
+        {"normal", Mode::Normal}, {"slow", Mode::Slow},
+        {"stall", Mode::Stall},   {"refuse", Mode::Refuse}};
+    auto it = modes.find(s);
+    if (it == modes.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::array<uint8_t, 3>> parseSignature(const std::string &s)
+{
+    if (s.size() != 6 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return std::nullopt;
+    std::array<uint8_t, 3> sig{};
+    for (size_t i = 0; i < 3; ++i)
+        sig[i] = static_cast<uint8_t>(std::stoul(s.substr(2 * i, 2), nullptr, 16));
+    return sig;
+}
+
+Options parseArgs(int argc, char **argv)
+{
+    Options o;
+    auto value = [&](int &i) -> std::string {
+        if (i + 1 >= argc)
+            die(std::string("missing value for ") + argv[i]);
+        return argv[++i];
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (a == "--link") {
+            o.link = value(i);
+        } else if (a == "--eeprom") {
+            o.eepromFile = value(i);
+        } else if (a == "--flash-out") {
+            o.flashOut = value(i);
+        } else if (a == "--mode") {
+            auto m = parseMode(value(i));
+            if (!m)
+                die("bad --mode");
+            o.mode = *m;
+        } else if (a == "--stall-after") {
+            const std::string v = value(i);
+            char *end = nullptr;
+            o.stallAfter = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || o.stallAfter < 0)
+                die("bad --stall-after");
+        } else if (a == "--signature") {
+            auto sig = parseSignature(value(i));
+            if (!sig)
+                die("bad --signature, want 6 hex digits");
+            o.signature = *sig;
+        } else if (a == "--eesave") {
+            o.eesave = true;
+        } else {
+            die("unknown argument " + a + "\n" + kUsage);
+        }
+    }
+    if (o.link.empty())
+        die(std::string("--link is required\n") + kUsage);
+    return o;
+}
+
+// ---- memory image files --------------------------------------------------
+
+bool endsWith(const std::string &s, const std::string &tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+uint8_t hexByte(const std::string &line, size_t pos)
+{
+    if (pos + 2 > line.size())
+        throw std::runtime_error("short record");
+    return static_cast<uint8_t>(std::stoul(line.substr(pos, 2), nullptr, 16));
+}
+
+// Intel HEX into a fixed-size image; only data and address records matter here.
+void parseIntelHex(std::istream &in, Bytes &image)
+{
+    uint32_t base = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        if (line[0] != ':')
+            throw std::runtime_error("not an Intel HEX line: " + line);
+        const uint8_t len = hexByte(line, 1);
+        Bytes rec;
+        for (size_t i = 0; i < 4u + len + 1u; ++i)
+            rec.push_back(hexByte(line, 1 + 2 * i));
+        uint8_t sum = 0;
+        for (uint8_t b : rec)
+            sum = static_cast<uint8_t>(sum + b);
+        if (sum != 0)
+            throw std::runtime_error("checksum error: " + line);
+        const uint16_t offset = static_cast<uint16_t>(rec[1] << 8 | rec[2]);
+        const uint8_t type = rec[3];
+        const uint8_t *data = rec.data() + 4;
+        if (type == 0x01)
+            return;
+        if (type == 0x02 && len == 2)
+            base = static_cast<uint32_t>(data[0] << 8 | data[1]) << 4;
+        if (type == 0x04 && len == 2)
+            base = static_cast<uint32_t>(data[0] << 8 | data[1]) << 16;
+        if (type != 0x00)
+            continue;
+        for (size_t i = 0; i < len; ++i) {
+            const uint32_t addr = base + offset + static_cast<uint32_t>(i);
+            if (addr >= image.size())
+                throw std::runtime_error("address beyond EEPROM: " + line);
+            image[addr] = data[i];
+        }
+    }
+}
+
+std::string intelHex(const Bytes &image)
+{
+    std::ostringstream out;
+    char buf[16];
+    for (size_t addr = 0; addr < image.size(); addr += 32) {
+        const size_t len = std::min<size_t>(32, image.size() - addr);
+        uint8_t sum = static_cast<uint8_t>(len + (addr >> 8) + (addr & 0xFF));
+        std::snprintf(buf, sizeof buf, ":%02X%04X00", unsigned(len), unsigned(addr));
+        out << buf;
+        for (size_t i = 0; i < len; ++i) {
+            std::snprintf(buf, sizeof buf, "%02X", image[addr + i]);
+            out << buf;
+            sum = static_cast<uint8_t>(sum + image[addr + i]);
+        }
+        std::snprintf(buf, sizeof buf, "%02X\n", uint8_t(-sum) & 0xFF);
+        out << buf;
+    }
+    out << ":00000001FF\n";
+    return out.str();
+}
+
+Bytes loadImage(const std::string &path, size_t size)
+{
+    Bytes image(size, 0xFF);
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return image;
+    try {
+        if (endsWith(path, ".hex")) {
+            parseIntelHex(in, image);
+        } else {
+            Bytes raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (raw.size() > size)
+                die(path + ": larger than the EEPROM");
+            std::copy(raw.begin(), raw.end(), image.begin());
+        }
+    } catch (const std::exception &e) {
+        die(path + ": " + e.what());
+    }
+    return image;
+}
+
+// Write through a temporary and rename, so a test reading the file never
+// sees it half written.
+void saveFile(const std::string &path, const std::string &content)
+{
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        if (!out) {
+            std::fprintf(stderr, "stk500_sim: cannot write %s\n", tmp.c_str());
+            return;
+        }
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0)
+        std::fprintf(stderr, "stk500_sim: cannot rename to %s: %s\n", path.c_str(), std::strerror(errno));
+}
+
+// ---- the simulated chip -----------------------------------------------------
+
+struct Device {
+    const Options &opt;
+    Bytes eeprom;
+    Bytes flash = Bytes(kFlashSize, 0xFF);
+    uint32_t address = 0;      // as last loaded (word address)
+    uint8_t extAddress = 0;    // ISP "load extended address"
+    std::map<uint8_t, uint8_t> params;
+    std::array<uint8_t, 4> fuses{0x62, 0x99, 0xFF, 0xFF};  // low, high, ext, lock
+    bool flashDirty = false;
+    long pageCommands = 0;
+
+    explicit Device(const Options &o) : opt(o)
+    {
+        eeprom = o.eepromFile.empty() ? Bytes(kEepromSize, 0xFF) : loadImage(o.eepromFile, kEepromSize);
+    }
+
+    void saveEeprom() const
+    {
+        if (opt.eepromFile.empty())
+            return;
+        if (endsWith(opt.eepromFile, ".hex"))
+            saveFile(opt.eepromFile, intelHex(eeprom));
+        else
+            saveFile(opt.eepromFile, std::string(eeprom.begin(), eeprom.end()));
+    }
+
+    void saveFlash()
+    {
+        flashDirty = false;
+        if (opt.flashOut.empty())
+            return;
+        auto last = std::find_if(flash.rbegin(), flash.rend(), [](uint8_t b) { return b != 0xFF; });
+        saveFile(opt.flashOut, std::string(flash.begin(), last.base()));
+    }
+
+    void chipErase()
+    {
+        std::fill(flash.begin(), flash.end(), 0xFF);
+        flashDirty = true;
+        if (!opt.eesave) {
+            std::fill(eeprom.begin(), eeprom.end(), 0xFF);
+            saveEeprom();
+        }
+    }
+
+    uint32_t byteAddress(uint8_t memtype) const
+    {
+        // Flash is word addressed; avrdude also sends EEPROM addresses as
+        // words when it talks to this kind of bootloader.
+        (void)memtype;
+        return (static_cast<uint32_t>(extAddress) << 17) | (address << 1);
+    }
+};
+
+struct Reply {
+    bool ok = true;
+    Bytes body;
+};
+
+Reply okReply(Bytes body = {}) { return {true, std::move(body)}; }
+Reply failReply() { return {false, {}}; }
+
+Bytes *memoryFor(Device &d, uint8_t memtype)
+{
+    if (memtype == 'F')
+        return &d.flash;
+    if (memtype == 'E')
+        return &d.eeprom;
+    return nullptr;
+}
+
+// ---- ISP instructions tunnelled through the "universal" command -------------
+
+uint8_t universal(Device &d, const uint8_t *c)
+{
+    const uint32_t eeAddr = static_cast<uint32_t>((c[1] << 8 | c[2]) % kEepromSize);
+    const uint32_t flashWord = static_cast<uint32_t>(c[1] << 8 | c[2]);
+    struct Fuse {
+        uint8_t readOp, readSel, writeSel;
+        size_t index;
+    };
+    static const Fuse fuseTable[] = {
+        {0x50, 0x00, 0xA0, 0}, {0x58, 0x08, 0xA8, 1}, {0x50, 0x08, 0xA4, 2}, {0x58, 0x00, 0xE0, 3}};
+    for (const Fuse &f : fuseTable) {
+        if (c[0] == f.readOp && c[1] == f.readSel)
+            return d.fuses[f.index];
+        if (c[0] == 0xAC && c[1] == f.writeSel) {
+            d.fuses[f.index] = c[3];
+            return c[3];
+        }
+    }
+    switch (c[0]) {
+    case 0x30: return c[2] < 3 ? d.opt.signature[c[2]] : 0x00;
+    case 0x38: return 0x9A;  // calibration byte
+    case 0x20: return d.flash[(2 * flashWord) % kFlashSize];
+    case 0x28: return d.flash[(2 * flashWord + 1) % kFlashSize];
+    case 0xA0: return d.eeprom[eeAddr];
+    case 0xC0:
+        d.eeprom[eeAddr] = c[3];
+        d.saveEeprom();
+        return c[3];
+    case 0x4D: d.extAddress = c[2]; return 0x00;
+    case 0xAC:
+        if (c[1] == 0x80)
+            d.chipErase();
+        return c[1] == 0x53 ? 0x53 : 0x00;
+    default: return 0x00;
+    }
+}
+
+// ---- STK500v1 commands --------------------------------------------------
+
+uint8_t parameter(const Device &d, uint8_t p)
+{
+    static const std::map<uint8_t, uint8_t> defaults{
+        {0x80, 0x02},  // hardware version
+        {0x81, 0x04},  // firmware major
+        {0x82, 0x04},  // firmware minor
+        {0x84, 50},    // target voltage, 5.0 V
+        {0x85, 50},    // adjustable voltage
+        {0x86, 0x00},  // oscillator prescaler
+        {0x87, 0x01},  // oscillator match
+        {0x89, 0x01},  // SCK duration
+        {0x98, 0x00},  // top card
+    };
+    auto set = d.params.find(p);
+    if (set != d.params.end())
+        return set->second;
+    auto def = defaults.find(p);
+    return def == defaults.end() ? 0x00 : def->second;
+}
+
+Reply cmdGetParameter(Device &d, const Bytes &c) { return okReply({parameter(d, c[1])}); }
+
+Reply cmdSetParameter(Device &d, const Bytes &c)
+{
+    d.params[c[1]] = c[2];
+    return okReply();
+}
+
+Reply cmdNothing(Device &, const Bytes &) { return okReply(); }
+
+Reply cmdLeaveProgmode(Device &d, const Bytes &)
+{
+    if (d.flashDirty)
+        d.saveFlash();
+    return okReply();
+}
+
+Reply cmdChipErase(Device &d, const Bytes &)
+{
+    d.chipErase();
+    return okReply();
+}
+
+Reply cmdLoadAddress(Device &d, const Bytes &c)
+{
+    d.address = static_cast<uint32_t>(c[1] | c[2] << 8);
+    return okReply();
+}
+
+Reply cmdUniversal(Device &d, const Bytes &c) { return okReply({universal(d, c.data() + 1)}); }
+
+Reply cmdProgPage(Device &d, const Bytes &c)
+{
+    const size_t len = static_cast<size_t>(c[1] << 8 | c[2]);
+    Bytes *mem = memoryFor(d, c[3]);
+    if (!mem)
+        return failReply();
+    const uint32_t start = d.byteAddress(c[3]);
+    for (size_t i = 0; i < len; ++i)
+        (*mem)[(start + i) % mem->size()] = c[4 + i];
+    if (c[3] == 'E')
+        d.saveEeprom();
+    else
+        d.flashDirty = true;
+    return okReply();
+}
+
+Reply cmdReadPage(Device &d, const Bytes &c)
+{
+    const size_t len = static_cast<size_t>(c[1] << 8 | c[2]);
+    const Bytes *mem = memoryFor(d, c[3]);
+    if (!mem)
+        return failReply();
+    const uint32_t start = d.byteAddress(c[3]);
+    Bytes out(len);
+    for (size_t i = 0; i < len; ++i)
+        out[i] = (*mem)[(start + i) % mem->size()];
+    return okReply(std::move(out));
+}
+
+Reply cmdSignOn(Device &, const Bytes &)
+{
+    const std::string name = "AVR STK";
+    return okReply(Bytes(name.begin(), name.end()));
+}
+
+Reply cmdReadSign(Device &d, const Bytes &)
+{
+    return okReply(Bytes(d.opt.signature.begin(), d.opt.signature.end()));
+}
+
+// Bytes after the opcode that depend on what has arrived so far.
+using ExtraFn = size_t (*)(const Bytes &);
+size_t noExtra(const Bytes &) { return 0; }
+size_t progPageData(const Bytes &c) { return static_cast<size_t>(c[1] << 8 | c[2]); }
+// The first byte counts itself plus the parameters that follow it.
+size_t deviceExtData(const Bytes &c) { return c[1] > 0 ? c[1] - 1u : 0u; }
+
+struct Command {
+    uint8_t opcode;
+    size_t fixedArgs;  // after the opcode, before any variable part
+    ExtraFn extra;
+    Reply (*run)(Device &, const Bytes &);
+    bool pageCommand;
+};
+
+const Command kCommands[] = {
+    {0x30, 0, noExtra, cmdNothing, false},         // get sync
+    {0x31, 0, noExtra, cmdSignOn, false},
+    {0x40, 2, noExtra, cmdSetParameter, false},
+    {0x41, 1, noExtra, cmdGetParameter, false},
+    {0x42, 20, noExtra, cmdNothing, false},        // set device
+    {0x45, 1, deviceExtData, cmdNothing, false},   // set device, extended
+    {0x50, 0, noExtra, cmdNothing, false},         // enter programming mode
+    {0x51, 0, noExtra, cmdLeaveProgmode, false},
+    {0x52, 0, noExtra, cmdChipErase, false},
+    {0x55, 2, noExtra, cmdLoadAddress, false},
+    {0x56, 4, noExtra, cmdUniversal, false},
+    {0x64, 3, progPageData, cmdProgPage, true},
+    {0x74, 3, noExtra, cmdReadPage, true},
+    {0x75, 0, noExtra, cmdReadSign, false},
+};
+
+const Command *findCommand(uint8_t opcode)
+{
+    for (const Command &c : kCommands)
+        if (c.opcode == opcode)
+            return &c;
+    return nullptr;
+}
+
+// ---- byte stream to commands --------------------------------------------
+
+class Session {
+public:
+    explicit Session(Device &d) : dev_(d) {}
+
+    // Returns what to send back (possibly nothing).
+    Bytes feed(uint8_t byte)
+    {
+        lastByte_ = Clock::now();
+        if (stalled())
+            return {};
+        buf_.push_back(byte);
+        const Command *cmd = findCommand(buf_[0]);
+        const size_t need = cmd ? needed(*cmd) : 1;
+        if (need == 0 || buf_.size() < need + 1)
+            return {};
+        Bytes frame;
+        frame.swap(buf_);
+        if (frame.back() != kEop || dev_.opt.mode == Mode::Refuse)
+            return {kNoSync};
+        if (!cmd)
+            return {kInSync, kUnknown};
+        return execute(*cmd, frame);
+    }
+
+    void dropStale()
+    {
+        if (!buf_.empty() && Clock::now() - lastByte_ > kStaleCommand)
+            buf_.clear();
+    }
+
+private:
+    // Total length before the end-of-packet byte, or 0 while still unknown.
+    size_t needed(const Command &cmd) const
+    {
+        const size_t fixed = 1 + cmd.fixedArgs;
+        if (buf_.size() < fixed)
+            return 0;
+        return fixed + cmd.extra(buf_);
+    }
+
+    bool stalled() const
+    {
+        return dev_.opt.mode == Mode::Stall && dev_.pageCommands >= dev_.opt.stallAfter;
+    }
+
+    Bytes execute(const Command &cmd, const Bytes &frame)
+    {
+        if (cmd.pageCommand)
+            ++dev_.pageCommands;
+        if (dev_.opt.mode == Mode::Slow)
+            std::this_thread::sleep_for(cmd.pageCommand ? kSlowPageDelay : kSlowOtherDelay);
+        const Reply r = cmd.run(dev_, frame);
+        Bytes out{kInSync};
+        out.insert(out.end(), r.body.begin(), r.body.end());
+        out.push_back(r.ok ? kOk : kFailed);
+        return out;
+    }
+
+    Device &dev_;
+    Bytes buf_;
+    Clock::time_point lastByte_ = Clock::now();
+};
+
+// ---- the pseudo-terminal --------------------------------------------------
+
+struct Pty {
+    int master = -1;
+    int slave = -1;  // held open so avrdude closing its end is no hangup
+    std::string slaveName;
+};
+
+void makeRaw(int fd)
+{
+    termios t{};
+    if (tcgetattr(fd, &t) != 0)
+        die(std::string("tcgetattr: ") + std::strerror(errno));
+    cfmakeraw(&t);
+    cfsetspeed(&t, B115200);
+    t.c_cflag |= CLOCAL | CREAD;
+    if (tcsetattr(fd, TCSANOW, &t) != 0)
+        die(std::string("tcsetattr: ") + std::strerror(errno));
+}
+
+Pty openPty()
+{
+    Pty p;
+    p.master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (p.master < 0 || grantpt(p.master) != 0 || unlockpt(p.master) != 0)
+        die(std::string("pty: ") + std::strerror(errno));
+    const char *name = ptsname(p.master);
+    if (!name)
+        die("ptsname failed");
+    p.slaveName = name;
+    p.slave = open(name, O_RDWR | O_NOCTTY);
+    if (p.slave < 0)
+        die(p.slaveName + ": " + std::strerror(errno));
+    makeRaw(p.slave);
+    makeRaw(p.master);
+    fcntl(p.master, F_SETFL, fcntl(p.master, F_GETFL) | O_NONBLOCK);
+    return p;
+}
+
+void makeLink(const std::string &link, const std::string &target)
+{
+    struct stat st{};
+    if (lstat(link.c_str(), &st) == 0) {
+        if (!S_ISLNK(st.st_mode))
+            die(link + " exists and is not a symlink");
+        unlink(link.c_str());
+    }
+    if (symlink(target.c_str(), link.c_str()) != 0)
+        die(link + ": " + std::strerror(errno));
+}
+
+// Nobody reading the slave must not wedge the simulator: give up on a reply
+// that cannot be delivered within a second.
+void sendAll(int fd, const Bytes &data)
+{
+    size_t done = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(1);
+    while (done < data.size() && Clock::now() < deadline && !g_stop) {
+        const ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return;
+        pollfd pfd{fd, POLLOUT, 0};
+        poll(&pfd, 1, 50);
+    }
+}
+
+void serve(const Pty &pty, Device &dev)
+{
+    Session session(dev);
+    uint8_t chunk[512];
+    while (!g_stop) {
+        pollfd pfd{pty.master, POLLIN, 0};
+        const int r = poll(&pfd, 1, 100);
+        if (r < 0 && errno != EINTR)
+            die(std::string("poll: ") + std::strerror(errno));
+        if (r > 0 && (pfd.revents & POLLIN)) {
+            const ssize_t n = read(pty.master, chunk, sizeof chunk);
+            for (ssize_t i = 0; i < n; ++i) {
+                const Bytes out = session.feed(chunk[i]);
+                if (!out.empty())
+                    sendAll(pty.master, out);
+            }
+        } else if (r > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (r == 0) {
+            session.dropStale();
+            if (dev.flashDirty)
+                dev.saveFlash();
+        }
+    }
+}
+
+void installSignals()
+{
+    struct sigaction sa{};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    const Options opt = parseArgs(argc, argv);
+    installSignals();
+    Device dev(opt);
+    const Pty pty = openPty();
+    makeLink(opt.link, pty.slaveName);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    serve(pty, dev);
+    if (dev.flashDirty)
+        dev.saveFlash();
+    unlink(opt.link.c_str());
+    close(pty.slave);
+    close(pty.master);
+    return 0;
+}
