@@ -44,7 +44,7 @@ constexpr uint8_t kNoSync = 0x15;
 // A half-received command older than this is a leftover of an avrdude run
 // that was killed mid-way; dropping it lets the next run sync cleanly.
 constexpr auto kStaleCommand = std::chrono::milliseconds(500);
-constexpr auto kSlowPageDelay = std::chrono::milliseconds(15);
+constexpr auto kSlowPageDelay = std::chrono::milliseconds(5);
 constexpr auto kSlowOtherDelay = std::chrono::milliseconds(2);
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -78,7 +78,7 @@ const char *kUsage =
     "                    Intel HEX (read and written) if FILE ends in .hex.\n"
     "  --flash-out FILE  flash written here as raw binary, trailing 0xFF trimmed,\n"
     "                    when avrdude leaves programming mode.\n"
-    "  --mode slow       replies delayed (15 ms per page command).\n"
+    "  --mode slow       replies delayed (5 ms per page command).\n"
     "  --mode stall      after --stall-after page commands (default 10), never\n"
     "                    answer again until restarted.\n"
     "  --mode refuse     every command answered with 'not in sync'.\n"

@@ -1,0 +1,69 @@
+#include "dialogs.h"
+#include "model/model.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <optional>
+
+namespace bq::dialogs {
+
+namespace {
+
+bool recording = false;
+QList<Shown> shown;
+std::optional<QString> nextFileName;
+
+const QString kFilters = QStringLiteral("hex files (*.hex);;all files (*.*)");
+const QString kTitle = QStringLiteral("Select file");
+
+void show(QWidget *parent, Shown::Kind kind, const QString &text)
+{
+    if (recording) {
+        shown.append({kind, text});
+        return;
+    }
+    if (kind == Shown::Error)
+        QMessageBox::critical(parent, titel(), text);
+    else
+        QMessageBox::information(parent, titel(), text);
+}
+
+std::optional<QString> takeNextFileName()
+{
+    std::optional<QString> name = nextFileName;
+    nextFileName.reset();
+    return name;
+}
+
+} // namespace
+
+void information(QWidget *parent, const QString &text) { show(parent, Shown::Information, text); }
+void error(QWidget *parent, const QString &text) { show(parent, Shown::Error, text); }
+
+QString openFileName(QWidget *parent)
+{
+    if (auto answer = takeNextFileName())
+        return *answer;
+    return QFileDialog::getOpenFileName(parent, kTitle, QString(), kFilters);
+}
+
+QString saveFileName(QWidget *parent)
+{
+    if (auto answer = takeNextFileName())
+        return *answer;
+    // The editor adds the suffix itself, by its own rule.
+    return QFileDialog::getSaveFileName(parent, kTitle, QString(), kFilters);
+}
+
+void setRecording(bool on) { recording = on; }
+
+QList<Shown> takeShown()
+{
+    QList<Shown> taken = shown;
+    shown.clear();
+    return taken;
+}
+
+void setNextFileName(const QString &name) { nextFileName = name; }
+
+} // namespace bq::dialogs

@@ -1,0 +1,184 @@
+#include "main_window.h"
+#include "button_pages.h"
+#include "dialogs.h"
+#include "exp_input_tab.h"
+#include "global_tab.h"
+#include "info_panel.h"
+#include "normal_press_panel.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+
+namespace bq {
+
+namespace {
+
+struct ControlButton {
+    const char *text;
+    int x;
+    void (MainWindow::*handler)();
+    const char *objectName;
+};
+
+QFrame *tabFrame(const Platform &p, const char *name)
+{
+    auto *frame = new QFrame;
+    frame->setObjectName(QLatin1String(name));
+    frame->setAutoFillBackground(true);
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; }").arg(QLatin1String(name), p.kleur_back));
+    return frame;
+}
+
+} // namespace
+
+QString colours(const QString &text, const QString &background)
+{
+    return QStringLiteral("color: %1; background: %2;").arg(text, background);
+}
+
+MainWindow::MainWindow(const Platform &p, QWidget *parent) : QWidget(parent), platform(p)
+{
+    setObjectName(QStringLiteral("main_window"));
+    setWindowTitle(titel());
+    setIcon();
+    setFixedSize(platform.app_width, platform.app_height);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize s = screen->size();
+        move(platform.windowPosition(s.width(), s.height()));
+    }
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(platform.kleur_back));
+    setPalette(pal);
+
+    buildTitle();
+    buildNotebook();
+    pages = new ButtonPages(*this, frame_tab_buttons);
+    normalPress = new NormalPressPanel(*this, frame_tab_buttons);
+    expInput = new ExpInputTab(*this, frame_tab_expinput);
+    global = new GlobalTab(*this, frame_tab_global);
+    buildControlBar();
+    // Created last, so it lies above everything else when shown.
+    info = new InfoPanel(*this);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::setIcon()
+{
+    const QString path = platform.asset(platform.iconFile);
+    QImageReader reader(path);
+    const QImage icon = reader.read();
+    if (icon.isNull()) {
+        dialogs::error(this, QStringLiteral("GUI\n\n%1: %2").arg(path, reader.errorString()));
+        return;
+    }
+    setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+}
+
+void MainWindow::buildTitle()
+{
+    auto *title = new QLabel(this);
+    title->setObjectName(QStringLiteral("label_titel"));
+    title->setPixmap(QPixmap(platform.asset(QStringLiteral("titel.png"))));
+    title->setStyleSheet(QStringLiteral("background: %1;").arg(platform.kleur_back));
+    title->setGeometry((platform.app_width - 501) / 2, 3, 501, 55);
+}
+
+void MainWindow::buildNotebook()
+{
+    mainNotebook = new QTabWidget(this);
+    mainNotebook->setObjectName(QStringLiteral("main_notebook"));
+    mainNotebook->setGeometry(platform.mainNotebook);
+    mainNotebook->setFont(platform.FONT_TAB);
+    mainNotebook->setDocumentMode(true);
+    frame_tab_buttons = tabFrame(platform, "frame_tab_buttons");
+    frame_tab_expinput = tabFrame(platform, "frame_tab_expinput");
+    frame_tab_global = tabFrame(platform, "frame_tab_global");
+    mainNotebook->addTab(frame_tab_buttons, QStringLiteral("Buttons"));
+    mainNotebook->addTab(frame_tab_expinput, QStringLiteral("Exp. Input"));
+    mainNotebook->addTab(frame_tab_global, QStringLiteral("Global"));
+}
+
+void MainWindow::buildControlBar()
+{
+    frame_controls = new QFrame(this);
+    frame_controls->setObjectName(QStringLiteral("frame_controls"));
+    frame_controls->setGeometry(platform.controlBar);
+    frame_controls->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    frame_controls->setLineWidth(2);
+    frame_controls->setStyleSheet(QStringLiteral("QFrame#frame_controls { background: %1; border: 2px ridge #555555; }")
+                                      .arg(platform.kleur_back));
+
+    auto *logo = new QPushButton(frame_controls);
+    logo->setObjectName(QStringLiteral("button_logo"));
+    const QPixmap logoPicture(platform.asset(QStringLiteral("logo.png")));
+    logo->setIcon(QIcon(logoPicture));
+    logo->setIconSize(logoPicture.size());
+    logo->setGeometry(QRect(QPoint(1, 2), logoPicture.size()));
+    logo->setFlat(true);
+    logo->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; }").arg(platform.kleur_back));
+    connect(logo, &QPushButton::clicked, this, [this] { info->press_logo(); });
+
+    const ControlButton buttons[] = {
+        {"load from\n computer", 100, &MainWindow::press_load_from_computer, "button_load_from_computer"},
+        {"save to\n computer", 230, &MainWindow::press_save_to_computer, "button_save_to_computer"},
+        {"load from\n Tavik", 410, &MainWindow::press_load_from_device, "button_load_from_device"},
+        {"send to\n Tavik", 540, &MainWindow::press_save_to_device, "button_save_to_device"},
+        {"update\n firmware", platform.updateFirmwareX, &MainWindow::press_update_firmware, "button_update_firmware"},
+    };
+    const QString style = QStringLiteral(
+        "QPushButton { color: %1; background: %2; border: 3px outset #555555; }"
+        "QPushButton:hover { background: %3; }"
+        "QPushButton:pressed { background: %4; color: %2; }")
+                              .arg(platform.kleur_btn_front, platform.kleur_back, platform.kleur_btn_back,
+                                   platform.kleur_geel);
+    for (const ControlButton &b : buttons) {
+        auto *button = new QPushButton(QLatin1String(b.text), frame_controls);
+        button->setObjectName(QLatin1String(b.objectName));
+        button->setGeometry(b.x, 15, 110, 50);
+        button->setFont(platform.FONT_KNOP_MENU);
+        button->setStyleSheet(style);
+        const auto handler = b.handler;
+        connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+    }
+}
+
+void MainWindow::startUp()
+{
+    const QString path = platform.asset(QStringLiteral("default.hex"));
+    finishDecode(loadImageFile(path, image, model));
+    pages->setCurrentIndex(0);
+    mainNotebook->setCurrentIndex(0);
+}
+
+void MainWindow::finishDecode(const DecodeResult &result)
+{
+    for (const Message &m : result.messages) {
+        if (m.kind == Message::Error)
+            dialogs::error(this, m.text);
+        else
+            dialogs::information(this, m.text);
+    }
+    if (result.decoded)
+        showDecodedModel();
+}
+
+void MainWindow::showDecodedModel()
+{
+    pages->showModel();
+    model.blocksavecurrentsettings = true;
+    normalPress->press_button(0);
+    model.blocksavecurrentsettings = false;
+    expInput->showModel();
+    global->showModel();
+}
+
+} // namespace bq

@@ -1,0 +1,35 @@
+#pragma once
+// Builds the real editor window the way main() does, on the build's copy of
+// bin/, with every message box and file dialog answered by the test.
+#include "dialogs.h"
+#include "main_window.h"
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+
+namespace bq::test {
+
+inline Platform testPlatform() { return Platform::current(QStringLiteral(BQ_BUILD_DIR)); }
+
+inline std::unique_ptr<MainWindow> startedWindow(const Platform &platform = testPlatform())
+{
+    dialogs::setRecording(true);
+    auto window = std::make_unique<MainWindow>(platform);
+    window->startUp();
+    window->show();
+    QTest::qWaitForWindowExposed(window.get());
+    dialogs::takeShown();
+    return window;
+}
+
+// A child widget by object name; fails the test when it is missing.
+template <typename W> W *child(QWidget *parent, const QString &name)
+{
+    W *w = parent->findChild<W *>(name);
+    if (!w)
+        qFatal("no widget named %s", qPrintable(name));
+    return w;
+}
+
+} // namespace bq::test
