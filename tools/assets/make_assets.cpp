@@ -1,0 +1,115 @@
+// Draws every picture the editor reads from its bin/ folder.
+// Usage: make_assets <output folder>
+#include "artwork.h"
+#include "icon_files.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QSaveFile>
+#include <cstdio>
+#include <functional>
+
+using namespace bq::art;
+
+namespace {
+
+struct Picture {
+    const char *file;
+    std::function<QImage()> draw;
+};
+
+const Picture kPictures[] = {
+    {"titel.png", titleArtwork},
+    {"logo.png", logo},
+    {"button.png", footswitch},
+    {"tavik.png", device},
+    {"rc345x440.png", [] { return blackPanel({345, 440}); }},
+    {"rc370x450.png", [] { return greyPanel({370, 450}); }},
+    {"rc280x450.png", [] { return greyPanel({280, 450}); }},
+    {"rc280x260.png", [] { return greyPanel({280, 260}); }},
+    {"rc280x130.png", [] { return greyPanel({280, 130}); }},
+    {"rc280x80.png", [] { return greyPanel({280, 80}); }},
+    {"pijl.png", swapArrow},
+};
+
+// Window icon sizes Windows picks from: title bar, task bar, alt-tab, large views.
+constexpr int kIcoSizes[] = {16, 24, 32, 48, 64, 256};
+constexpr int kGifSize = 64;
+
+bool writeFile(const QDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QSaveFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        std::fprintf(stderr, "make_assets: cannot write %s: %s\n", qPrintable(file.fileName()), qPrintable(file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+// The hand-made containers are read back with Qt's own readers, so a
+// broken encoder shows here rather than as a missing window icon.
+bool readsBackAs(const QByteArray &bytes, const char *format, const QList<QImage> &expected)
+{
+    if (!QImageReader::supportedImageFormats().contains(format)) {
+        std::fprintf(stderr, "make_assets: no %s reader in this Qt; %s file written unchecked\n", format, format);
+        return true;
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer, format);
+    for (int i = 0; i < expected.size(); ++i) {
+        const QImage got = i == 0 || reader.jumpToImage(i) ? reader.read() : QImage();
+        if (got.isNull()) {
+            std::fprintf(stderr, "make_assets: the %s reader refused image %d: %s\n", format, i, qPrintable(reader.errorString()));
+            return false;
+        }
+        if (got.convertToFormat(QImage::Format_ARGB32) != expected[i].convertToFormat(QImage::Format_ARGB32)) {
+            std::fprintf(stderr, "make_assets: image %d of the %s file is not the picture drawn\n", i, format);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool writeIcons(const QDir &dir)
+{
+    QList<QImage> sizes;
+    for (int size : kIcoSizes)
+        sizes.append(windowIcon(size));
+    const QByteArray ico = icoBytes(sizes);
+    const QImage gifSource = windowIcon(kGifSize);
+    const QByteArray gif = gifBytes(gifSource);
+    if (!readsBackAs(ico, "ico", sizes) || !readsBackAs(gif, "gif", {gifPreview(gifSource)}))
+        return false;
+    return writeFile(dir, QStringLiteral("logo.ico"), ico) && writeFile(dir, QStringLiteral("logo.gif"), gif);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Drawing needs fonts but no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: make_assets <output folder>\n");
+        return 2;
+    }
+    QDir dir(args[1]);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "make_assets: cannot create %s\n", qPrintable(args[1]));
+        return 1;
+    }
+    bool ok = true;
+    // Every picture is opaque: storing no alpha keeps the files small.
+    for (const Picture &picture : kPictures) {
+        const QImage image = picture.draw().convertToFormat(QImage::Format_RGB32);
+        ok = writeFile(dir, QString::fromLatin1(picture.file), pngBytes(image)) && ok;
+    }
+    ok = writeIcons(dir) && ok;
+    return ok ? 0 : 1;
+}
