@@ -81,7 +81,8 @@ const char *kUsage =
     "  --mode slow       replies delayed (5 ms per page command).\n"
     "  --mode stall      after --stall-after page commands (default 10), never\n"
     "                    answer again until restarted.\n"
-    "  --mode refuse     every command answered with 'not in sync'.\n"
+    "  --mode refuse     syncs, but every command that needs the chip fails\n"
+    "                    (as with no target attached).\n"
     "  --signature HEX6  device signature to report, e.g. 1E9705.\n"
     "  --eesave          chip erase keeps the EEPROM (default: erased to 0xFF).\n";
 
@@ -319,11 +320,10 @@ struct Device {
         }
     }
 
-    uint32_t byteAddress(uint8_t memtype) const
+    uint32_t byteAddress() const
     {
-        // Flash is word addressed; avrdude also sends EEPROM addresses as
-        // words when it talks to this kind of bootloader.
-        (void)memtype;
+        // Flash is word addressed; avrdude also sends EEPROM page addresses
+        // as words (its 8-byte pages arrive at 0, 4, 8, ...).
         return (static_cast<uint32_t>(extAddress) << 17) | (address << 1);
     }
 };
@@ -347,41 +347,67 @@ Bytes *memoryFor(Device &d, uint8_t memtype)
 
 // ---- ISP instructions tunnelled through the "universal" command -------------
 
-uint8_t universal(Device &d, const uint8_t *c)
+// Fuse and lock bytes: read instruction (first two bytes) and write selector
+// (second byte after 0xAC).
+struct FuseOp {
+    uint8_t readOp, readSel, writeSel;
+    size_t index;
+};
+const FuseOp kFuseOps[] = {
+    {0x50, 0x00, 0xA0, 0}, {0x58, 0x08, 0xA8, 1}, {0x50, 0x08, 0xA4, 2}, {0x58, 0x00, 0xE0, 3}};
+
+uint32_t ispWord(const uint8_t *c) { return static_cast<uint32_t>(c[1] << 8 | c[2]); }
+
+uint8_t ispSignature(Device &d, const uint8_t *c) { return c[2] < 3 ? d.opt.signature[c[2]] : 0x00; }
+uint8_t ispCalibration(Device &, const uint8_t *) { return 0x9A; }
+uint8_t ispFlashLow(Device &d, const uint8_t *c) { return d.flash[(2 * ispWord(c)) % kFlashSize]; }
+uint8_t ispFlashHigh(Device &d, const uint8_t *c) { return d.flash[(2 * ispWord(c) + 1) % kFlashSize]; }
+uint8_t ispReadEeprom(Device &d, const uint8_t *c) { return d.eeprom[ispWord(c) % kEepromSize]; }
+
+uint8_t ispWriteEeprom(Device &d, const uint8_t *c)
 {
-    const uint32_t eeAddr = static_cast<uint32_t>((c[1] << 8 | c[2]) % kEepromSize);
-    const uint32_t flashWord = static_cast<uint32_t>(c[1] << 8 | c[2]);
-    struct Fuse {
-        uint8_t readOp, readSel, writeSel;
-        size_t index;
-    };
-    static const Fuse fuseTable[] = {
-        {0x50, 0x00, 0xA0, 0}, {0x58, 0x08, 0xA8, 1}, {0x50, 0x08, 0xA4, 2}, {0x58, 0x00, 0xE0, 3}};
-    for (const Fuse &f : fuseTable) {
-        if (c[0] == f.readOp && c[1] == f.readSel)
-            return d.fuses[f.index];
-        if (c[0] == 0xAC && c[1] == f.writeSel) {
+    d.eeprom[ispWord(c) % kEepromSize] = c[3];
+    d.saveEeprom();
+    return c[3];
+}
+
+uint8_t ispExtendedAddress(Device &d, const uint8_t *c)
+{
+    d.extAddress = c[2];
+    return 0x00;
+}
+
+// 0xAC: programming enable, chip erase, fuse and lock writes.
+uint8_t ispControl(Device &d, const uint8_t *c)
+{
+    for (const FuseOp &f : kFuseOps)
+        if (c[1] == f.writeSel) {
             d.fuses[f.index] = c[3];
             return c[3];
         }
-    }
-    switch (c[0]) {
-    case 0x30: return c[2] < 3 ? d.opt.signature[c[2]] : 0x00;
-    case 0x38: return 0x9A;  // calibration byte
-    case 0x20: return d.flash[(2 * flashWord) % kFlashSize];
-    case 0x28: return d.flash[(2 * flashWord + 1) % kFlashSize];
-    case 0xA0: return d.eeprom[eeAddr];
-    case 0xC0:
-        d.eeprom[eeAddr] = c[3];
-        d.saveEeprom();
-        return c[3];
-    case 0x4D: d.extAddress = c[2]; return 0x00;
-    case 0xAC:
-        if (c[1] == 0x80)
-            d.chipErase();
-        return c[1] == 0x53 ? 0x53 : 0x00;
-    default: return 0x00;
-    }
+    if (c[1] == 0x80)
+        d.chipErase();
+    return c[1] == 0x53 ? 0x53 : 0x00;
+}
+
+struct IspOp {
+    uint8_t opcode;
+    uint8_t (*run)(Device &, const uint8_t *);
+};
+const IspOp kIspOps[] = {
+    {0x30, ispSignature}, {0x38, ispCalibration}, {0x20, ispFlashLow},      {0x28, ispFlashHigh},
+    {0xA0, ispReadEeprom}, {0xC0, ispWriteEeprom}, {0x4D, ispExtendedAddress}, {0xAC, ispControl},
+};
+
+uint8_t universal(Device &d, const uint8_t *c)
+{
+    for (const FuseOp &f : kFuseOps)
+        if (c[0] == f.readOp && c[1] == f.readSel)
+            return d.fuses[f.index];
+    for (const IspOp &op : kIspOps)
+        if (c[0] == op.opcode)
+            return op.run(d, c);
+    return 0x00;
 }
 
 // ---- STK500v1 commands --------------------------------------------------
@@ -443,7 +469,7 @@ Reply cmdProgPage(Device &d, const Bytes &c)
     Bytes *mem = memoryFor(d, c[3]);
     if (!mem)
         return failReply();
-    const uint32_t start = d.byteAddress(c[3]);
+    const uint32_t start = d.byteAddress();
     for (size_t i = 0; i < len; ++i)
         (*mem)[(start + i) % mem->size()] = c[4 + i];
     if (c[3] == 'E')
@@ -459,7 +485,7 @@ Reply cmdReadPage(Device &d, const Bytes &c)
     const Bytes *mem = memoryFor(d, c[3]);
     if (!mem)
         return failReply();
-    const uint32_t start = d.byteAddress(c[3]);
+    const uint32_t start = d.byteAddress();
     Bytes out(len);
     for (size_t i = 0; i < len; ++i)
         out[i] = (*mem)[(start + i) % mem->size()];
@@ -490,23 +516,24 @@ struct Command {
     ExtraFn extra;
     Reply (*run)(Device &, const Bytes &);
     bool pageCommand;
+    bool needsTarget;  // fails in refuse mode: the programmer answers, the chip does not
 };
 
 const Command kCommands[] = {
-    {0x30, 0, noExtra, cmdNothing, false},         // get sync
-    {0x31, 0, noExtra, cmdSignOn, false},
-    {0x40, 2, noExtra, cmdSetParameter, false},
-    {0x41, 1, noExtra, cmdGetParameter, false},
-    {0x42, 20, noExtra, cmdNothing, false},        // set device
-    {0x45, 1, deviceExtData, cmdNothing, false},   // set device, extended
-    {0x50, 0, noExtra, cmdNothing, false},         // enter programming mode
-    {0x51, 0, noExtra, cmdLeaveProgmode, false},
-    {0x52, 0, noExtra, cmdChipErase, false},
-    {0x55, 2, noExtra, cmdLoadAddress, false},
-    {0x56, 4, noExtra, cmdUniversal, false},
-    {0x64, 3, progPageData, cmdProgPage, true},
-    {0x74, 3, noExtra, cmdReadPage, true},
-    {0x75, 0, noExtra, cmdReadSign, false},
+    {0x30, 0, noExtra, cmdNothing, false, false},        // get sync
+    {0x31, 0, noExtra, cmdSignOn, false, false},
+    {0x40, 2, noExtra, cmdSetParameter, false, false},
+    {0x41, 1, noExtra, cmdGetParameter, false, false},
+    {0x42, 20, noExtra, cmdNothing, false, false},       // set device
+    {0x45, 1, deviceExtData, cmdNothing, false, false},  // set device, extended
+    {0x50, 0, noExtra, cmdNothing, false, true},         // enter programming mode
+    {0x51, 0, noExtra, cmdLeaveProgmode, false, false},
+    {0x52, 0, noExtra, cmdChipErase, false, true},
+    {0x55, 2, noExtra, cmdLoadAddress, false, false},
+    {0x56, 4, noExtra, cmdUniversal, false, true},
+    {0x64, 3, progPageData, cmdProgPage, true, true},
+    {0x74, 3, noExtra, cmdReadPage, true, true},
+    {0x75, 0, noExtra, cmdReadSign, false, true},
 };
 
 const Command *findCommand(uint8_t opcode)
@@ -536,7 +563,7 @@ public:
             return {};
         Bytes frame;
         frame.swap(buf_);
-        if (frame.back() != kEop || dev_.opt.mode == Mode::Refuse)
+        if (frame.back() != kEop)
             return {kNoSync};
         if (!cmd)
             return {kInSync, kUnknown};
@@ -570,7 +597,8 @@ private:
             ++dev_.pageCommands;
         if (dev_.opt.mode == Mode::Slow)
             std::this_thread::sleep_for(cmd.pageCommand ? kSlowPageDelay : kSlowOtherDelay);
-        const Reply r = cmd.run(dev_, frame);
+        const bool refused = cmd.needsTarget && dev_.opt.mode == Mode::Refuse;
+        const Reply r = refused ? failReply() : cmd.run(dev_, frame);
         Bytes out{kInSync};
         out.insert(out.end(), r.body.begin(), r.body.end());
         out.push_back(r.ok ? kOk : kFailed);
