@@ -1,19 +1,227 @@
 #include "button_pages.h"
+#include "drag.h"
 #include "main_window.h"
+#include "normal_press_panel.h"
 
+#include <QComboBox>
 #include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 
 namespace bq {
+
+namespace {
+
+struct Place {
+    QPoint nameLabel;
+    QPoint lcd;
+    int lcdWidth;
+};
+
+// Positions 0 to 2 are the lower row of the device, 3 to 5 the upper row.
+const std::array<Place, 6> places = {{
+    {{45, 270}, {110, 220}, 90},
+    {{220, 270}, {200, 220}, 90},
+    {{385, 270}, {290, 220}, 70},
+    {{45, 90}, {110, 185}, 90},
+    {{215, 90}, {200, 185}, 90},
+    {{385, 90}, {290, 185}, 70},
+}};
+
+constexpr int BUTTON_SIZE = 42;
+
+QString indexed(const char *base, int i) { return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(i); }
+
+QLabel *label(QWidget *parent, const QString &text, const QFont &font, const QString &style, const QRect &geometry)
+{
+    auto *l = new QLabel(text, parent);
+    l->setFont(font);
+    l->setStyleSheet(style);
+    l->setGeometry(geometry);
+    return l;
+}
+
+// A flat border of width 2: drawn in the background colour.
+QString nameStyle(const Platform &pf, const QString &text)
+{
+    return colours(text, pf.kleur_back) + QStringLiteral(" border: 2px solid %1;").arg(pf.kleur_back);
+}
+
+bool overlaps(const QRect &a, const QRect &b)
+{
+    // Exclusive right and bottom edges: buttons that only touch do not overlap.
+    const int x1 = a.x(), y1 = a.y(), x2 = a.x() + a.width(), y2 = a.y() + a.height();
+    const int x3 = b.x(), y3 = b.y(), x4 = b.x() + b.width(), y4 = b.y() + b.height();
+    return x1 < x4 && x2 > x3 && y1 < y4 && y2 > y3;
+}
+
+} // namespace
+
+const std::array<QPoint, 6> ButtonPages::button_position = {
+    {{45, 310}, {220, 310}, {385, 310}, {45, 125}, {215, 125}, {385, 125}}};
 
 ButtonPages::ButtonPages(MainWindow &window, QFrame *frame_tab_buttons) : QTabWidget(frame_tab_buttons), w(window)
 {
     setObjectName(QStringLiteral("page_notebook"));
     setGeometry(w.platform.pageNotebook);
-    for (int p = 0; p < 6; ++p)
-        addTab(new QWidget, QStringLiteral("Page %1      ").arg(p + 1));
+    setStyleSheet(notebookStyle(w.platform));
+    // All six page tabs stay in view.
+    setUsesScrollButtons(false);
+    for (int p = 0; p < PAGES; ++p)
+        buildPage(p);
 }
 
-void ButtonPages::showEntry(int) {}
-void ButtonPages::showModel() {}
+void ButtonPages::buildPage(int p)
+{
+    const Platform &pf = w.platform;
+    const QString plain = colours(pf.kleur_front, pf.kleur_back);
+    auto *page = new QWidget;
+    page->setObjectName(indexed("page", p));
+    page->setAutoFillBackground(true);
+    page->setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; }").arg(page->objectName(), pf.kleur_back));
+    addTab(page, QStringLiteral("Page %1      ").arg(p + 1));
+
+    label(page, QStringLiteral("page name"), pf.FONT_KNOP_NR, plain, {0, 15, 80, 20})
+        ->setObjectName(indexed("label_page_name", p));
+
+    auto *entry = new QLineEdit(page);
+    entry->setObjectName(indexed("entry_page_name", p));
+    entry->setFont(pf.FONT);
+    entry->setStyleSheet(colours(pf.kleur_back, pf.kleur_front));
+    entry->setGeometry(80, 10, 100, 30);
+    connect(entry, &QLineEdit::textEdited, this, [this, p](const QString &text) { w.model.pages[p].name = text; });
+    connect(entry, &QLineEdit::returnPressed, this, [this, p] { enter_name_page(p); });
+    entry_page_name[p] = entry;
+
+    label(page, QStringLiteral("color off"), pf.FONT_KNOP_NR, plain, {240, 15, 80, 20})
+        ->setObjectName(indexed("label_page_color_off", p));
+
+    // Read-only, so the page colour is always one of the eight.
+    auto *list = new QComboBox(page);
+    list->setObjectName(indexed("combobox_page_kleur", p));
+    for (const char *name : kleuren)
+        list->addItem(QLatin1String(name));
+    list->setGeometry(310, 10, 100, 28);
+    connect(list, &QComboBox::activated, this, [this, p] { kleur_changed(p); });
+    combobox_page_kleur[p] = list;
+
+    label_page_kleurkleur[p] = label(page, QString(), pf.FONT, QString(), {420, 10, 40, 28});
+    label_page_kleurkleur[p]->setObjectName(indexed("label_page_kleurkleur", p));
+    showPageColour(p);
+
+    // Created before the buttons and labels, so they lie on top of it.
+    auto *device = label(page, QString(), pf.FONT, QStringLiteral("background: %1;").arg(pf.kleur_back),
+                         {10, 80, 450, 294});
+    device->setObjectName(indexed("label_tavik", p));
+    device->setPixmap(QPixmap(pf.asset(QStringLiteral("tavik.png"))));
+
+    for (int j = 0; j < 6; ++j)
+        buildPosition(page, 6 * p + j);
+}
+
+void ButtonPages::buildPosition(QWidget *page, int k)
+{
+    const Platform &pf = w.platform;
+    const int j = k % 6;
+    const Place &place = places[j];
+
+    auto *name = label(page, w.model.ias[k].name, pf.FONT_KNOP, nameStyle(pf, pf.kleur_front),
+                       {place.nameLabel, QSize(55, 20)});
+    name->setObjectName(indexed("label_knop_name", k));
+    name->setAlignment(Qt::AlignCenter);
+    label_knop_name[k] = name;
+
+    auto *button = new FootswitchButton(k, pf.dragButton, page);
+    button->setObjectName(indexed("button_knop", k));
+    button->setGeometry({button_position[j], QSize(BUTTON_SIZE, BUTTON_SIZE)});
+    button->setIcon(QIcon(QPixmap(pf.asset(QStringLiteral("button.png")))));
+    button->setIconSize({BUTTON_SIZE, BUTTON_SIZE});
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; }").arg(pf.kleur_btn_back));
+    connect(button, &QPushButton::clicked, this, [this, k] { w.normalPress->press_button(k); });
+    connect(button, &FootswitchButton::dropped, this, &ButtonPages::on_drag_stop);
+    button_knop[k] = button;
+
+    auto *lcd = label(page, QString::number(k + 1), pf.FONT_LCD, colours(pf.kleur_btn_wit, pf.kleur_lcd),
+                      {place.lcd, QSize(place.lcdWidth, 35)});
+    lcd->setObjectName(indexed("label_lcd", k));
+    lcd->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label_lcd[k] = lcd;
+}
+
+void ButtonPages::showEntry(int k)
+{
+    const IA &ia = w.model.ias[k];
+    label_knop_name[k]->setText(ia.name);
+    label_knop_name[k]->setStyleSheet(nameStyle(w.platform, w.platform.swatch(ia.color)));
+    label_lcd[k]->setText(ia.name);
+}
+
+void ButtonPages::showPageColour(int p)
+{
+    label_page_kleurkleur[p]->setStyleSheet(
+        QStringLiteral("background: %1;").arg(w.platform.swatch(combobox_page_kleur[p]->currentIndex())));
+}
+
+void ButtonPages::showModel()
+{
+    for (int k = 0; k < MAX2; ++k)
+        showEntry(k);
+    for (int p = 0; p < PAGES; ++p) {
+        entry_page_name[p]->setText(w.model.pages[p].name);
+        combobox_page_kleur[p]->setCurrentIndex(w.model.pages[p].color);
+        showPageColour(p);
+    }
+}
+
+void ButtonPages::enter_name_page(int p)
+{
+    QLineEdit *entry = entry_page_name[p];
+    entry->setText(entry->text().left(12));
+    w.model.pages[p].name = entry->text();
+}
+
+void ButtonPages::kleur_changed(int p)
+{
+    w.model.pages[p].color = combobox_page_kleur[p]->currentIndex();
+    showPageColour(p);
+}
+
+void ButtonPages::on_drag_stop(int t, Qt::KeyboardModifiers modifiers)
+{
+    const int first = 6 * (t / 6);
+    const int mask = modifierMask(modifiers, capsLockOn());
+    const QRect dragged = button_knop[t]->geometry();
+    for (int i = first; i < first + 6; ++i) {
+        if (i == t || !overlaps(dragged, button_knop[i]->geometry()))
+            continue;
+        w.model.blocksavecurrentsettings = true;
+        drop(t, i, mask);
+        w.normalPress->press_button(i);
+        w.model.blocksavecurrentsettings = false;
+    }
+    button_knop[t]->move(button_position[t % 6]);
+}
+
+void ButtonPages::drop(int t, int i, int mask)
+{
+    auto &ias = w.model.ias;
+    if (mask & w.platform.keyshift) {
+        ias[i].color = ias[t].color;
+    } else if (mask & w.platform.keyctrl) {
+        // Value by value: entry i keeps its own command records.
+        ias[i].color = ias[t].color;
+        ias[i].name = ias[t].name;
+        for (int s = 0; s < SLOTS; ++s)
+            ias[i].cmd[s] = ias[t].cmd[s];
+        ias[i].group = ias[t].group;
+        ias[i].steps = ias[t].steps;
+    } else {
+        std::swap(ias[t], ias[i]);
+        showEntry(t);
+    }
+    showEntry(i);
+}
 
 } // namespace bq

@@ -2,11 +2,16 @@
 // The six page tabs of the Buttons tab: page name and colour, the device
 // picture and its six footswitch buttons with name and LCD labels.
 #include <QTabWidget>
+#include <array>
 
+class QComboBox;
 class QFrame;
+class QLabel;
+class QLineEdit;
 
 namespace bq {
 
+class FootswitchButton;
 class MainWindow;
 
 class ButtonPages : public QTabWidget {
@@ -19,7 +24,27 @@ public:
     // Every entry and page record, as after a decode.
     void showModel();
 
+    // Handlers.
+    void enter_name_page(int p);
+    void kleur_changed(int p);
+    void on_drag_stop(int t, Qt::KeyboardModifiers modifiers);
+
+    // Top left corner of the button at each position of a page.
+    static const std::array<QPoint, 6> button_position;
+
+    std::array<QLineEdit *, 6> entry_page_name{};
+    std::array<QComboBox *, 6> combobox_page_kleur{};
+    std::array<QLabel *, 6> label_page_kleurkleur{};
+    std::array<FootswitchButton *, 36> button_knop{};
+    std::array<QLabel *, 36> label_knop_name{};
+    std::array<QLabel *, 36> label_lcd{};
+
 private:
+    void buildPage(int p);
+    void buildPosition(QWidget *page, int k);
+    void drop(int t, int i, int mask);
+    void showPageColour(int p);
+
     MainWindow &w;
 };
 

@@ -43,6 +43,21 @@ QString colours(const QString &text, const QString &background)
     return QStringLiteral("color: %1; background: %2;").arg(text, background);
 }
 
+QString notebookStyle(const Platform &p)
+{
+    const QFont &f = p.FONT_TAB;
+    const QString font = QStringLiteral("font: %1 %2pt \"%3\";")
+                             .arg(f.bold() ? QStringLiteral("bold") : QStringLiteral("normal"))
+                             .arg(f.pointSize())
+                             .arg(f.family());
+    return QStringLiteral("QTabWidget { background: %1; }"
+                          "QTabWidget::pane { border: none; margin: 0px; padding: 0px; background: %1; }"
+                          "QTabBar { background: %1; %4 }"
+                          "QTabBar::tab { color: %2; background: %3; padding: 3px 2px; margin-right: 1px; }"
+                          "QTabBar::tab:selected { color: %1; background: %2; }")
+        .arg(p.kleur_back, p.kleur_front, p.kleur_grijs, font);
+}
+
 MainWindow::MainWindow(const Platform &p, QWidget *parent) : QWidget(parent), platform(p)
 {
     setObjectName(QStringLiteral("main_window"));
@@ -53,10 +68,7 @@ MainWindow::MainWindow(const Platform &p, QWidget *parent) : QWidget(parent), pl
         const QSize s = screen->size();
         move(platform.windowPosition(s.width(), s.height()));
     }
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(platform.kleur_back));
-    setPalette(pal);
+    fillBlack();
 
     buildTitle();
     buildNotebook();
@@ -83,6 +95,19 @@ void MainWindow::setIcon()
     setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 }
 
+void MainWindow::fillBlack()
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(platform.kleur_back));
+    setPalette(pal);
+    // The first child, so everything else lies above it.
+    auto *area = new QFrame(this);
+    area->setObjectName(QStringLiteral("frame_black"));
+    area->setGeometry(0, 0, platform.app_width, platform.app_height);
+    area->setStyleSheet(QStringLiteral("QFrame#frame_black { background: %1; }").arg(platform.kleur_back));
+}
+
 void MainWindow::buildTitle()
 {
     auto *title = new QLabel(this);
@@ -98,7 +123,7 @@ void MainWindow::buildNotebook()
     mainNotebook->setObjectName(QStringLiteral("main_notebook"));
     mainNotebook->setGeometry(platform.mainNotebook);
     mainNotebook->setFont(platform.FONT_TAB);
-    mainNotebook->setDocumentMode(true);
+    mainNotebook->setStyleSheet(notebookStyle(platform));
     frame_tab_buttons = tabFrame(platform, "frame_tab_buttons");
     frame_tab_expinput = tabFrame(platform, "frame_tab_expinput");
     frame_tab_global = tabFrame(platform, "frame_tab_global");

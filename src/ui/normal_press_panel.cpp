@@ -1,15 +1,246 @@
 #include "normal_press_panel.h"
+#include "button_pages.h"
+#include "command_row.h"
 #include "main_window.h"
+#include "model/catalogue.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 
 namespace bq {
+
+namespace {
+
+constexpr int NAME_LENGTH = 4;
+
+QString indexed(const char *base, int i) { return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(i); }
+
+QLabel *textLabel(QWidget *parent, const char *name, const QString &text, const QFont &font, const QString &style,
+                  const QRect &geometry)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setFont(font);
+    l->setStyleSheet(style);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    l->setGeometry(geometry);
+    return l;
+}
+
+int rowY(int r) { return 220 + 32 * r; }
+
+} // namespace
 
 NormalPressPanel::NormalPressPanel(MainWindow &window, QFrame *frame_tab_buttons)
     : QFrame(frame_tab_buttons), w(window)
 {
     setObjectName(QStringLiteral("frame_normal_press"));
     setGeometry(w.platform.normalPressX, 10, 345, 490);
+    setFrameStyle(QFrame::NoFrame);
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("QFrame#frame_normal_press { background: %1; }").arg(w.platform.kleur_back));
+    buildHeader();
+    buildRows();
+    buildGroupRow();
 }
 
-void NormalPressPanel::press_button(int x) { w.model.knop = x; }
+void NormalPressPanel::buildHeader()
+{
+    const Platform &pf = w.platform;
+    const QString plain = colours(pf.kleur_front, pf.kleur_back);
+
+    auto *background = new QLabel(this);
+    background->setObjectName(QStringLiteral("label_background_np"));
+    background->setGeometry(0, 20, 345, 440);
+    background->setPixmap(QPixmap(pf.asset(QStringLiteral("rc345x440.png"))));
+
+    textLabel(this, "label_name_normal_press", QStringLiteral("Normal Press"), pf.FONT_BIG, plain, {100, 25, 150, 30});
+    label_ia_np = textLabel(this, "label_ia_np", QStringLiteral("IA"), pf.FONT_BIG, plain, {150, 50, 60, 30});
+    textLabel(this, "label_name_np", QStringLiteral("name"), pf.FONT, plain, {23, 80, 150, 30});
+
+    entry_name_np = new QLineEdit(this);
+    entry_name_np->setObjectName(QStringLiteral("entry_name_np"));
+    entry_name_np->setFont(pf.FONT);
+    entry_name_np->setStyleSheet(colours(pf.kleur_back, pf.kleur_front));
+    entry_name_np->setGeometry(25, 110, 100, 30);
+    connect(entry_name_np, &QLineEdit::returnPressed, this, &NormalPressPanel::enter_name);
+
+    textLabel(this, "label_steps_np", QStringLiteral("steps"), pf.FONT, plain, {285, 80, 50, 30});
+    checkbutton_steps_np = new QCheckBox(this);
+    checkbutton_steps_np->setObjectName(QStringLiteral("checkbutton_steps_np"));
+    checkbutton_steps_np->setGeometry(290, 115, 19, 16);
+    connect(checkbutton_steps_np, &QCheckBox::clicked, this, [this] { checkbutton_changed(2); });
+
+    textLabel(this, "label_kleur_np", QStringLiteral("color on"), pf.FONT, plain, {23, 140, 100, 30});
+    combobox_kleur_np = new QComboBox(this);
+    combobox_kleur_np->setObjectName(QStringLiteral("combobox_kleur_np"));
+    for (const char *name : kleuren)
+        combobox_kleur_np->addItem(QLatin1String(name));
+    combobox_kleur_np->setGeometry(25, 165, 100, 28);
+    connect(combobox_kleur_np, &QComboBox::activated, this, &NormalPressPanel::kleur_changed);
+
+    label_kleurkleur_np = new QLabel(this);
+    label_kleurkleur_np->setObjectName(QStringLiteral("label_kleurkleur_np"));
+    label_kleurkleur_np->setGeometry(145, 165, 40, 25);
+    showColour(0);
+
+    textLabel(this, "label_cmd_np", QStringLiteral("command"), pf.FONT, plain, {23, 195, 150, 25});
+}
+
+void NormalPressPanel::buildRows()
+{
+    const Platform &pf = w.platform;
+    for (int r = 0; r < SLOTS; ++r) {
+        auto *number = textLabel(this, "", QString::number(r + 1), pf.FONT_BIG,
+                                 colours(pf.kleur_front, pf.kleur_back), {5, rowY(r), 20, 30});
+        number->setObjectName(indexed("label_nr", r));
+        auto *row = new CommandRow(this, rowY(r), cmds_text(r), RowColumns{}, true, pf, RowNames::indexed(r));
+        connect(row, &CommandRow::commandChosen, this, [this, r] { cmd_changed(r); });
+        connect(row, &CommandRow::field1Stepped, this, [this, r] { cch_changed(true, r); });
+        connect(row, &CommandRow::field2Stepped, this, [this, r] { cch_changed(false, r); });
+        connect(row, &CommandRow::colourChosen, this, [this, r](int index) { special_changed(r, index); });
+        rows[r] = row;
+    }
+}
+
+void NormalPressPanel::buildGroupRow()
+{
+    const Platform &pf = w.platform;
+    const QString plain = colours(pf.kleur_front, pf.kleur_back);
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("frame_groep_group_np"));
+    frame->setGeometry(20, 425, 300, 20);
+    frame->setAutoFillBackground(true);
+    frame->setStyleSheet(QStringLiteral("QFrame#frame_groep_group_np { background: %1; }").arg(pf.kleur_back));
+
+    const int gx = pf.groupGx, gy = pf.groupGy;
+    textLabel(frame, "label_group_np", QStringLiteral("group:"), pf.FONT, plain, {3, gy, 50, 20});
+
+    struct Choice {
+        int radioX;
+        int labelX;
+        int labelWidth;
+        const char *text;
+    };
+    static const Choice choices[] = {
+        {65, 90, 35, "None"}, {135, 160, 15, "1"}, {175, 200, 15, "2"}, {215, 240, 15, "3"}, {255, 280, 15, "4"},
+    };
+    for (int v = 0; v < 5; ++v) {
+        const Choice &c = choices[v];
+        auto *radio = new QRadioButton(frame);
+        radio->setObjectName(indexed("radiobutton_group_np", v));
+        // A palette, not a style sheet, so the indicator keeps its own look.
+        radio->setAutoFillBackground(true);
+        QPalette pal = radio->palette();
+        pal.setColor(QPalette::Window, QColor(pf.kleur_back));
+        radio->setPalette(pal);
+        radio->setGeometry(c.radioX, 0, 20, 20); // vertical centre at 10
+        connect(radio, &QRadioButton::clicked, this, [this, v] { group_changed(v); });
+        radiobutton_group_np[v] = radio;
+        textLabel(frame, "", QLatin1String(c.text), pf.FONT, plain, {c.labelX - gx, gy, c.labelWidth, 20})
+            ->setObjectName(indexed("label_group_np", v));
+    }
+    radiobutton_group_np[0]->setChecked(true);
+}
+
+void NormalPressPanel::press_button(int x)
+{
+    if (!w.model.blocksavecurrentsettings)
+        commit();
+    w.model.knop = x;
+    show(x);
+}
+
+void NormalPressPanel::commit()
+{
+    IA &ia = w.model.ias[w.model.knop];
+    ia.name = entry_name_np->text().left(NAME_LENGTH);
+    w.pages->showEntry(w.model.knop);
+    // Hidden fields count too; colour slots come back as they were.
+    for (int r = 0; r < SLOTS; ++r)
+        ia.cmd[r] = commitSlot(ia.cmd[r], rows[r]->value1(), rows[r]->value2());
+}
+
+void NormalPressPanel::show(int x)
+{
+    const IA &ia = w.model.ias[x];
+    entry_name_np->setText(ia.name);
+    label_ia_np->setText(QStringLiteral("IA %1").arg(x + 1));
+    showColour(ia.color);
+    combobox_kleur_np->setCurrentIndex(ia.color);
+    checkbutton_steps_np->setChecked(ia.steps);
+    radiobutton_group_np[ia.group]->setChecked(true);
+    for (int r = 0; r < SLOTS; ++r) {
+        const Cmd &slot = ia.cmd[r];
+        rows[r]->showCommand(slot.type);
+        rows[r]->setValues(slot.cc, slot.ch);
+        adjust_layout_ccch(slot.type, r);
+    }
+}
+
+void NormalPressPanel::adjust_layout_ccch(int code, int row)
+{
+    const Presentation p = presentation(code, false);
+    rows[row]->applyPresentation(p);
+    if (p.showColourList)
+        rows[row]->selectColour(w.model.ias[w.model.knop].cmd[row].cc);
+}
+
+void NormalPressPanel::showColour(int colourIndex)
+{
+    label_kleurkleur_np->setStyleSheet(QStringLiteral("background: %1;").arg(w.platform.swatch(colourIndex)));
+}
+
+void NormalPressPanel::showName(const QString &name)
+{
+    w.model.ias[w.model.knop].name = name;
+    w.pages->showEntry(w.model.knop);
+}
+
+void NormalPressPanel::enter_name()
+{
+    const QString name = entry_name_np->text().left(NAME_LENGTH);
+    entry_name_np->setText(name);
+    showName(name);
+}
+
+void NormalPressPanel::kleur_changed(int colourIndex)
+{
+    showColour(colourIndex);
+    w.model.ias[w.model.knop].color = colourIndex;
+    w.pages->showEntry(w.model.knop);
+}
+
+void NormalPressPanel::checkbutton_changed(int)
+{
+    w.model.ias[w.model.knop].steps = checkbutton_steps_np->isChecked();
+}
+
+void NormalPressPanel::group_changed(int grp) { w.model.ias[w.model.knop].group = grp; }
+
+void NormalPressPanel::cmd_changed(int nr)
+{
+    const std::optional<int> code = getNumber(cmds_text(nr), rows[nr]->commandList->currentText());
+    if (!code)
+        return;
+    w.model.ias[w.model.knop].cmd[nr].type = *code;
+    adjust_layout_ccch(*code, nr);
+}
+
+void NormalPressPanel::cch_changed(bool is_cc, int nr)
+{
+    Cmd &slot = w.model.ias[w.model.knop].cmd[nr];
+    (is_cc ? slot.cc : slot.ch) = (is_cc ? rows[nr]->value1() : rows[nr]->value2());
+}
+
+void NormalPressPanel::special_changed(int nr, int colourIndex)
+{
+    Cmd &slot = w.model.ias[w.model.knop].cmd[nr];
+    if (isColourCode(slot.type))
+        slot.cc = colourIndex;
+}
 
 } // namespace bq

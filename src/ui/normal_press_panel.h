@@ -1,9 +1,19 @@
 #pragma once
 // The panel that shows and edits the selected button's entry, ias[knop].
+// Colour, steps, group, command types and arrow steps reach the entry at once;
+// the name at Return; typed numbers and the name at the next press_button.
 #include <QFrame>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
 
 namespace bq {
 
+class CommandRow;
 class MainWindow;
 
 class NormalPressPanel : public QFrame {
@@ -14,7 +24,35 @@ public:
     // Commits the panel into the shown entry (unless blocked), then shows ias[x].
     void press_button(int x);
 
+    // Handlers of the user's actions.
+    void enter_name();
+    void kleur_changed(int colourIndex);
+    void checkbutton_changed(int which);
+    void group_changed(int grp);
+    void cmd_changed(int nr);
+    void cch_changed(bool is_cc, int nr);
+    void special_changed(int nr, int colourIndex);
+
+    // Captions, bounds and visibility of row `row` for `code`.
+    void adjust_layout_ccch(int code, int row);
+
+    QLabel *label_ia_np = nullptr;
+    QLineEdit *entry_name_np = nullptr;
+    QComboBox *combobox_kleur_np = nullptr;
+    QLabel *label_kleurkleur_np = nullptr;
+    QCheckBox *checkbutton_steps_np = nullptr;
+    std::array<QRadioButton *, 5> radiobutton_group_np{};
+    std::array<CommandRow *, 6> rows{};
+
 private:
+    void commit();
+    void show(int x);
+    void showName(const QString &name);
+    void showColour(int colourIndex);
+    void buildHeader();
+    void buildRows();
+    void buildGroupRow();
+
     MainWindow &w;
 };
 

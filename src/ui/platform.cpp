@@ -1,6 +1,8 @@
 #include "platform.h"
 #include "model/model.h"
 
+#include <QDir>
+
 namespace bq {
 
 namespace {
@@ -46,6 +48,7 @@ Platform Platform::macColumn(const QString &programDir)
     p.path_avr = programDir + QStringLiteral("/avr/bin/");
     p.cmdavr = p.path_avr + QStringLiteral("avrdude -C ") + p.path_avr
         + QStringLiteral("avrdude.conf -p m1284p -P usb -c usbasp -U ");
+    p.path_exchange = QDir::homePath() + QStringLiteral("/Documents/");
     p.app_width = 940;
     p.app_height = 700;
     p.dragButton = Qt::RightButton; // the toolkit's button 2 on macOS is the right button

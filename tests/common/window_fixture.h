@@ -18,7 +18,8 @@ inline std::unique_ptr<MainWindow> startedWindow(const Platform &platform = test
     auto window = std::make_unique<MainWindow>(platform);
     window->startUp();
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("window not exposed");
     dialogs::takeShown();
     return window;
 }

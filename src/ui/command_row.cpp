@@ -1,0 +1,120 @@
+#include "command_row.h"
+#include "main_window.h"
+#include "number_field.h"
+#include "platform.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+namespace bq {
+
+namespace {
+
+QComboBox *colourNames(QWidget *parent)
+{
+    auto *list = new QComboBox(parent);
+    for (const char *name : kleuren)
+        list->addItem(QLatin1String(name));
+    return list;
+}
+
+void name(QObject *object, const QString &objectName)
+{
+    if (object && !objectName.isEmpty())
+        object->setObjectName(objectName);
+}
+
+} // namespace
+
+RowNames RowNames::indexed(int r)
+{
+    const auto n = [r](const char *base) { return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(r); };
+    return {n("combobox_cmd"), n("label_cc"), n("spinbox_cc"), n("label_ch"), n("spinbox_ch"), n("combobox_special")};
+}
+
+CommandRow::CommandRow(QWidget *parent, int y, const Menu &menu, const RowColumns &columns, bool hasColourList,
+                       const Platform &platform, const RowNames &names)
+    : QObject(parent), m_menu(menu), m_columns(columns), m_y(y)
+{
+    const QString labelStyle = colours(platform.kleur_front, platform.kleur_back);
+
+    commandList = new QComboBox(parent);
+    for (const MenuEntry &e : menu)
+        commandList->addItem(QLatin1String(e.text));
+    commandList->setGeometry(columns.command, y, columns.commandWidth, columns.commandHeight);
+
+    const auto caption = [&](const char *text, int x) {
+        auto *label = new QLabel(QLatin1String(text), parent);
+        label->setFont(platform.FONT);
+        label->setStyleSheet(labelStyle);
+        label->setGeometry(x, y, columns.captionWidth, columns.fieldHeight);
+        return label;
+    };
+    // Until the first presentation both fields step from 0 to 127.
+    const auto field = [&](int x) {
+        auto *f = new NumberField(0, 127, parent);
+        f->setValue(1);
+        f->setGeometry(x, y, columns.fieldWidth, columns.fieldHeight);
+        return f;
+    };
+    caption1 = caption("cc", columns.caption1);
+    field1 = field(columns.field1);
+    caption2 = caption("ch", columns.caption2);
+    field2 = field(columns.field2);
+
+    if (hasColourList) {
+        colourList = colourNames(parent);
+        colourList->setGeometry(HIDDEN_X, y, columns.colourListWidth, columns.commandHeight);
+        connect(colourList, &QComboBox::activated, this, &CommandRow::colourChosen);
+    }
+
+    name(commandList, names.command);
+    name(caption1, names.caption1);
+    name(field1, names.field1);
+    name(caption2, names.caption2);
+    name(field2, names.field2);
+    name(colourList, names.colourList);
+
+    connect(commandList, &QComboBox::activated, this,
+            [this](int index) { emit commandChosen(commandList->itemText(index)); });
+    connect(field1, &NumberField::stepped, this, &CommandRow::field1Stepped);
+    connect(field2, &NumberField::stepped, this, &CommandRow::field2Stepped);
+}
+
+void CommandRow::showCommand(int code) { commandList->setCurrentIndex(getIndex(m_menu, code)); }
+
+void CommandRow::setValues(int cc, int ch)
+{
+    field1->setValue(cc);
+    field2->setValue(ch);
+}
+
+void CommandRow::place(QWidget *widget, bool shown, int x) { widget->move(shown ? x : HIDDEN_X, m_y); }
+
+void CommandRow::applyPresentation(const Presentation &p)
+{
+    caption1->setText(p.caption1);
+    caption2->setText(p.caption2);
+    place(caption1, p.showCaption1, m_columns.caption1);
+    place(caption2, p.showCaption2, m_columns.caption2);
+    place(field1, p.showField1, m_columns.field1);
+    place(field2, p.showField2, m_columns.field2);
+    field1->setArrowMaximum(p.max1);
+    field2->setArrowMaximum(p.max2);
+    // The arrows' enabled look follows the new bounds.
+    field1->update();
+    field2->update();
+    if (colourList)
+        place(colourList, p.showColourList, m_columns.field1);
+}
+
+void CommandRow::selectColour(int colourIndex)
+{
+    if (colourList)
+        colourList->setCurrentIndex(colourIndex >= 0 && colourIndex < COLOURS ? colourIndex : -1);
+}
+
+int CommandRow::value1() const { return field1->value(); }
+int CommandRow::value2() const { return field2->value(); }
+
+} // namespace bq

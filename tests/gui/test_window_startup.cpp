@@ -1,0 +1,140 @@
+// The started window: title, tabs, what the start-up decode shows, where the
+// widgets stand, and a start-up without an icon.
+#include "button_pages.h"
+#include "normal_press_panel.h"
+#include "window_fixture.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+using namespace bq;
+using bq::test::child;
+
+class TestWindowStartup : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<MainWindow> w;
+
+private slots:
+    void initTestCase() { w = test::startedWindow(); }
+    void cleanupTestCase() { w.reset(); }
+
+    void titleAndFixedSize()
+    {
+        QCOMPARE(w->windowTitle(), QStringLiteral("Brisko Quarnel v 1.01 - build 230702"));
+        QCOMPARE(w->size(), QSize(w->platform.app_width, w->platform.app_height));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+    }
+
+    void firstTabsShowingAndButtonOneSelected()
+    {
+        QCOMPARE(w->mainNotebook->count(), 3);
+        const QStringList tabs = {w->mainNotebook->tabText(0), w->mainNotebook->tabText(1), w->mainNotebook->tabText(2)};
+        QCOMPARE(tabs, (QStringList{"Buttons", "Exp. Input", "Global"}));
+        QCOMPARE(w->mainNotebook->currentIndex(), 0);
+        QCOMPARE(w->pages->count(), 6);
+        QCOMPARE(w->pages->tabText(5), QStringLiteral("Page 6      "));
+        QCOMPARE(w->pages->currentIndex(), 0);
+        QCOMPARE(child<QLabel>(w.get(), "label_ia_np")->text(), QStringLiteral("IA 1"));
+        QCOMPARE(w->model.knop, 0);
+        QCOMPARE(child<QLineEdit>(w.get(), "entry_name_np")->text(), w->model.ias[0].name);
+    }
+
+    // The start-up decode replaced "ia1".. and 1.. on every label.
+    void labelsShowTheTemplate()
+    {
+        for (int k = 0; k < MAX2; ++k) {
+            const QString name = w->model.ias[k].name;
+            QVERIFY2(name != QStringLiteral("ia%1").arg(k + 1), qPrintable(name));
+            QCOMPARE(w->pages->label_knop_name[k]->text(), name);
+            QCOMPARE(w->pages->label_lcd[k]->text(), name);
+        }
+        for (int p = 0; p < PAGES; ++p) {
+            QCOMPARE(w->pages->entry_page_name[p]->text(), w->model.pages[p].name);
+            QCOMPARE(w->pages->combobox_page_kleur[p]->currentIndex(), w->model.pages[p].color);
+        }
+    }
+
+    void geometry_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("expected");
+        const auto row = [](const char *name, QRect r) { QTest::newRow(name) << QString::fromLatin1(name) << r; };
+        const bool win = test::testPlatform().windows;
+        row("main_notebook", win ? QRect(10, 60, 860, 510) : QRect(15, 77, 910, 520));
+        row("frame_controls", win ? QRect(10, 580, 860, 85) : QRect(16, 605, 910, 85));
+        row("label_titel", QRect(win ? 189 : 219, 3, 501, 55));
+        row("frame_black", QRect(0, 0, win ? 880 : 940, win ? 670 : 700));
+        row("page_notebook", win ? QRect(5, 20, 485, 450) : QRect(5, 5, 525, 475));
+        row("entry_page_name_2", QRect(80, 10, 100, 30));
+        row("combobox_page_kleur_2", QRect(310, 10, 100, 28));
+        row("label_page_kleurkleur_2", QRect(420, 10, 40, 28));
+        row("label_tavik_2", QRect(10, 80, 450, 294));
+        row("button_knop_7", QRect(220, 310, 42, 42));
+        row("button_knop_10", QRect(215, 125, 42, 42));
+        row("label_knop_name_7", QRect(220, 270, 55, 20));
+        row("label_knop_name_11", QRect(385, 90, 55, 20));
+        row("label_lcd_8", QRect(290, 220, 70, 35));
+        row("label_lcd_9", QRect(110, 185, 90, 35));
+        row("frame_normal_press", QRect(win ? 500 : 540, 10, 345, 490));
+        row("label_ia_np", QRect(150, 50, 60, 30));
+        row("entry_name_np", QRect(25, 110, 100, 30));
+        row("checkbutton_steps_np", QRect(290, 115, 19, 16));
+        row("combobox_kleur_np", QRect(25, 165, 100, 28));
+        row("label_kleurkleur_np", QRect(145, 165, 40, 25));
+        row("label_nr_5", QRect(5, 380, 20, 30));
+        row("combobox_cmd_2", QRect(23, 284, 160, 28));
+        row("frame_groep_group_np", QRect(20, 425, 300, 20));
+        row("radiobutton_group_np_4", QRect(255, 0, 20, 20));
+        row("label_group_np_1", QRect(win ? 150 : 160, win ? 0 : 2, 15, 20));
+    }
+    void geometry()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, expected);
+        QCOMPARE(child<QWidget>(w.get(), name)->geometry(), expected);
+    }
+
+    void pageAndLcdLook()
+    {
+        const QString lcd = w->pages->label_lcd[0]->styleSheet();
+        QVERIFY(lcd.contains(w->platform.kleur_lcd));
+        QVERIFY(lcd.contains(w->platform.kleur_btn_wit));
+        QCOMPARE(w->pages->label_lcd[0]->font().family(), QStringLiteral("Courier"));
+        QVERIFY(w->pages->label_lcd[0]->alignment() & Qt::AlignLeft);
+        QVERIFY(!w->pages->combobox_page_kleur[0]->isEditable());
+        QCOMPARE(w->pages->combobox_page_kleur[0]->count(), 8);
+    }
+
+    // Only the icon failure is caught: one box, then a normal start.
+    void missingIconShowsOneBoxAndStartsUp()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("bin")));
+        QVERIFY(QFile::copy(QStringLiteral(BQ_BUILD_DIR "/bin/default.hex"), dir.filePath("bin/default.hex")));
+        Platform platform = test::testPlatform();
+        platform.path_bin = dir.filePath("bin") + QLatin1Char('/');
+
+        dialogs::setRecording(true);
+        dialogs::takeShown();
+        MainWindow window(platform);
+        const QList<dialogs::Shown> shown = dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, dialogs::Shown::Error);
+        QVERIFY2(shown[0].text.startsWith(QStringLiteral("GUI\n\n")) && shown[0].text.size() > 5,
+                 qPrintable(shown[0].text));
+        QVERIFY(window.windowIcon().isNull());
+
+        window.startUp();
+        QVERIFY(dialogs::takeShown().isEmpty());
+        QCOMPARE(child<QLabel>(&window, "label_ia_np")->text(), QStringLiteral("IA 1"));
+        QCOMPARE(window.pages->label_lcd[0]->text(), window.model.ias[0].name);
+    }
+};
+
+QTEST_MAIN(TestWindowStartup)
+#include "test_window_startup.moc"
