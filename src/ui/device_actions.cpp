@@ -1,11 +1,147 @@
 // Control-bar handlers that move the image between the editor and the controller.
+#include "dialogs.h"
+#include "info_panel.h"
 #include "main_window.h"
+#include "transfer/device_transfer.h"
+#include "transfer/file_transfer.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <memory>
 
 namespace bq {
 
-void MainWindow::press_load_from_device() {}
-void MainWindow::press_save_to_device() {}
-void MainWindow::press_update_firmware() {}
-void MainWindow::test_connection() {}
+namespace {
+
+DeviceTransfer &deviceOf(MainWindow &w)
+{
+    if (!w.device) {
+        const QString programDir = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
+        w.device = new DeviceTransfer(
+            DeviceSetup::forThisSystem(programDir, w.platform.path_avr, w.platform.path_exchange), &w);
+    }
+    return *w.device;
+}
+
+// A modal progress dialog for the length of a watched transfer: it follows
+// avrdude's progress bars, and its Cancel button ends the run. The window
+// keeps painting behind it.
+class RunProgress {
+public:
+    RunProgress(MainWindow &w, DeviceTransfer &d)
+    {
+        if (!d.watchesRuns())
+            return;
+        dialog = std::make_unique<QProgressDialog>(&w);
+        dialog->setObjectName(QStringLiteral("progress_device"));
+        dialog->setWindowTitle(titel());
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setMinimumDuration(0);
+        dialog->setAutoReset(false);
+        dialog->setAutoClose(false);
+        dialog->setRange(0, 100);
+        QProgressDialog *shown = dialog.get();
+        QObject::connect(shown, &QProgressDialog::canceled, &d.runner(), &ProgramRunner::cancel);
+        QObject::connect(&d, &DeviceTransfer::stepStarted, shown, [this, shown](const QString &text) {
+            step = text;
+            shown->setLabelText(text + QStringLiteral("..."));
+            shown->setValue(0);
+        });
+        QObject::connect(&d.runner(), &ProgramRunner::progress, shown,
+                         [this, shown](const QString &phase, int percent) {
+                             shown->setLabelText(step + QStringLiteral("\n") + phase);
+                             shown->setValue(percent);
+                         });
+        shown->show();
+    }
+
+private:
+    std::unique_ptr<QProgressDialog> dialog;
+    QString step;
+};
+
+void report(MainWindow &w, const Outcome &outcome)
+{
+    if (!outcome.ok)
+        dialogs::error(&w, outcome.message);
+    else if (!outcome.message.isEmpty())
+        dialogs::information(&w, outcome.message);
+}
+
+} // namespace
+
+void MainWindow::press_load_from_device()
+{
+    DeviceTransfer &d = deviceOf(*this);
+    if (d.busy())
+        return;
+    Outcome read;
+    {
+        RunProgress progress(*this, d);
+        read = d.readSettings();
+    }
+    if (!read.ok) {
+        report(*this, read);
+        return;
+    }
+    const DecodeResult result = loadImageFile(d.exchangeFile(), image, model);
+    finishDecode(result);
+    if (!result.decoded)
+        return;
+    model.FIRMWARE = firmwareVersion(image);
+    info->updateText();
+    if (model.FIRMWARE != QLatin1String(VERSION))
+        dialogs::information(this, QStringLiteral("Editor (%1) and Firmware (%2) versions are not identical.\n\n"
+                                                  "Please update!")
+                                       .arg(QLatin1String(VERSION), model.FIRMWARE));
+}
+
+void MainWindow::press_save_to_device()
+{
+    DeviceTransfer &d = deviceOf(*this);
+    if (d.busy())
+        return;
+    const Outcome encoded = encodeForSave(image, model);
+    if (!encoded.ok) {
+        report(*this, encoded);
+        return;
+    }
+    Outcome sent;
+    {
+        RunProgress progress(*this, d);
+        sent = d.sendSettings(image);
+    }
+    report(*this, sent);
+}
+
+void MainWindow::press_update_firmware()
+{
+    DeviceTransfer &d = deviceOf(*this);
+    if (d.busy())
+        return;
+    const QString firmware = dialogs::openFileName(this);
+    if (firmware.isEmpty())
+        return;
+    Outcome updated;
+    {
+        RunProgress progress(*this, d);
+        updated = d.updateFirmware(firmware);
+    }
+    report(*this, updated);
+}
+
+void MainWindow::test_connection()
+{
+    DeviceTransfer &d = deviceOf(*this);
+    if (d.busy())
+        return;
+    Outcome tested;
+    {
+        RunProgress progress(*this, d);
+        tested = d.testConnection();
+    }
+    report(*this, tested);
+}
 
 } // namespace bq

@@ -1,0 +1,311 @@
+#include "device_transfer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopedValueRollback>
+#include <QStandardPaths>
+
+namespace bq {
+
+namespace {
+
+const QString kExchangeName = QStringLiteral("temp.hex");
+const QString kOsascript = QStringLiteral("/usr/bin/osascript");
+const QString kReadScript = QStringLiteral("bin\\read_settings.bat");
+const QString kWriteScript = QStringLiteral("bin\\write_settings.bat");
+const QString kFirmwareScript = QStringLiteral("bin\\update_firmware.bat");
+// No script for this on Windows; the console runs avrdude itself and stays open.
+const QString kConsoleTestCommand =
+    QStringLiteral("avr\\bin\\avrdude.exe -C avr\\bin\\avrdude.conf -p m1284p -P usb -c usbasp");
+// Terminal waits: a read is over within 4 seconds, an EEPROM write within 52.
+constexpr int kReadWait = 4;
+constexpr int kWriteWait = 52;
+
+QString withSlash(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+Outcome makeFolder(const QString &folder, const QString &what)
+{
+    if (QDir().mkpath(folder))
+        return Outcome::success();
+    return Outcome::failure(QStringLiteral("The folder for %1 could not be created:\n%2").arg(what, folder));
+}
+
+QString reason(const RunResult &result, const Launch &launch)
+{
+    switch (result.ending) {
+    case RunResult::FailedToStart:
+        return QStringLiteral("avrdude could not be started (%1). Is it installed?").arg(launch.program);
+    case RunResult::Stalled:
+        return QStringLiteral("avrdude showed no progress for %1 seconds and was stopped. "
+                              "Is Tavik connected and switched on?")
+            .arg(launch.stallSeconds);
+    case RunResult::Cancelled:
+        return QStringLiteral("Cancelled.");
+    case RunResult::Crashed:
+        return QStringLiteral("avrdude stopped unexpectedly.");
+    case RunResult::Exited:
+        break;
+    }
+    return QStringLiteral("avrdude reported an error (exit code %1).").arg(result.exitCode);
+}
+
+} // namespace
+
+DeviceSetup DeviceSetup::forThisSystem(const QString &programDir, const QString &pathAvr,
+                                       const QString &pathExchange)
+{
+    DeviceSetup s;
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    s.backupFolder = documents;
+#if defined(Q_OS_WIN)
+    Q_UNUSED(programDir);
+    Q_UNUSED(pathAvr);
+    Q_UNUSED(pathExchange);
+    s.style = Style::Console;
+    s.workingFolder = QDir::currentPath();
+    s.exchangeFolder = s.workingFolder;
+#elif defined(Q_OS_MACOS)
+    Q_UNUSED(programDir);
+    s.style = Style::Terminal;
+    s.pathAvr = pathAvr;
+    s.exchangeFolder = pathExchange;
+#else
+    Q_UNUSED(pathAvr);
+    Q_UNUSED(pathExchange);
+    s.style = Style::Direct;
+    // A per-user folder: a shared one would let another user swap the file.
+    s.exchangeFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (s.exchangeFolder.isEmpty())
+        s.exchangeFolder = QDir::homePath() + QStringLiteral("/.brisko-quarnel");
+    const QString shipped = programDir + QStringLiteral("/avr/bin/");
+    if (QFileInfo::exists(shipped + QStringLiteral("avrdude"))
+        && QFileInfo::exists(shipped + QStringLiteral("avrdude.conf"))) {
+        s.avrdude.program = shipped + QStringLiteral("avrdude");
+        s.avrdude.config = shipped + QStringLiteral("avrdude.conf");
+    }
+#endif
+    return s;
+}
+
+DeviceTransfer::DeviceTransfer(const DeviceSetup &s, QObject *parent)
+    : QObject(parent), setup(s), runner_(std::make_unique<ProcessRunner>())
+{
+}
+
+DeviceTransfer::~DeviceTransfer() = default;
+
+void DeviceTransfer::setRunner(std::unique_ptr<ProgramRunner> runner) { runner_ = std::move(runner); }
+
+QString DeviceTransfer::exchangeFile() const { return withSlash(setup.exchangeFolder) + kExchangeName; }
+
+QString DeviceTransfer::backupFile(const QDateTime &when) const
+{
+    return withSlash(setup.backupFolder) + QStringLiteral("Tavik settings backup ")
+        + when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")) + QStringLiteral(".hex");
+}
+
+Outcome DeviceTransfer::removeExchangeFile() const
+{
+    // A file left from an earlier read or send must never pass for a fresh read.
+    QFile file(exchangeFile());
+    if (!file.exists() || file.remove())
+        return Outcome::success();
+    return Outcome::failure(
+        QStringLiteral("The old exchange file could not be removed:\n%1\n\n%2").arg(exchangeFile(), file.errorString()));
+}
+
+Outcome DeviceTransfer::launch(const Launch &l, const QString &what)
+{
+    const RunResult result = runner_->run(l);
+    if (result.succeeded())
+        return Outcome::success();
+    QString text = QStringLiteral("%1 could not be started (%2).").arg(what, l.program);
+    const QString lines = lastLines(result.output);
+    if (!lines.isEmpty())
+        text += QStringLiteral("\n\n") + lines;
+    return Outcome::failure(text);
+}
+
+Outcome DeviceTransfer::consoleRun(const QString &script, const QStringList &arguments)
+{
+    Launch l;
+    l.program = QStringLiteral("cmd.exe");
+    l.nativeArguments = QStringLiteral("/c ") + consoleCommand(script, arguments);
+    return launch(l, QStringLiteral("The console window"));
+}
+
+Outcome DeviceTransfer::terminalRun(const QString &command)
+{
+    return launch({kOsascript, terminalRunArguments(command)}, QStringLiteral("The Terminal window"));
+}
+
+Outcome DeviceTransfer::terminalWaitAndClose(int seconds)
+{
+    const Outcome waited = launch({kOsascript, terminalDelayArguments(seconds)}, QStringLiteral("The wait"));
+    if (!waited.ok)
+        return waited;
+    return launch({kOsascript, terminalCloseArguments()}, QStringLiteral("Closing the Terminal window"));
+}
+
+RunResult DeviceTransfer::avrdude(const QStringList &operations, const QString &step)
+{
+    emit stepStarted(step);
+    Launch l{setup.avrdude.program, avrdudeArguments(setup.avrdude, operations), QString(), setup.stallSeconds};
+    return runner_->run(l);
+}
+
+QString runFailure(const QString &what, const RunResult &result, const Launch &launch)
+{
+    QString text = what + QStringLiteral("\n\n") + reason(result, launch);
+    const QString lines = lastLines(result.output);
+    if (!lines.isEmpty())
+        text += QStringLiteral("\n\n") + lines;
+    return text;
+}
+
+Outcome DeviceTransfer::readSettings()
+{
+    QScopedValueRollback<bool> guard(busy_, true);
+    if (const Outcome folder = makeFolder(setup.exchangeFolder, QStringLiteral("the exchange file")); !folder.ok)
+        return folder;
+    if (const Outcome removed = removeExchangeFile(); !removed.ok)
+        return removed;
+    const QString op = memoryOperation(QStringLiteral("eeprom"), QLatin1Char('r'), exchangeFile());
+    switch (setup.style) {
+    case DeviceSetup::Style::Console: {
+        const Outcome started = consoleRun(kReadScript);
+        if (started.ok)
+            runner_->pause(kReadWait);
+        return started;
+    }
+    case DeviceSetup::Style::Terminal: {
+        const Outcome started = terminalRun(terminalAvrdudeCommand(setup.pathAvr, {op}));
+        return started.ok ? terminalWaitAndClose(kReadWait) : started;
+    }
+    case DeviceSetup::Style::Direct:
+        break;
+    }
+    return readDirect();
+}
+
+Outcome DeviceTransfer::readDirect()
+{
+    const QStringList ops{memoryOperation(QStringLiteral("eeprom"), QLatin1Char('r'), exchangeFile())};
+    const RunResult result = avrdude(ops, QStringLiteral("Reading the settings from Tavik"));
+    if (!result.succeeded())
+        return Outcome::failure(
+            runFailure(QStringLiteral("Reading from Tavik failed; nothing was changed."), result,
+                       {setup.avrdude.program, {}, {}, setup.stallSeconds}));
+    if (!QFileInfo::exists(exchangeFile()))
+        return Outcome::failure(QStringLiteral("avrdude reported success but left no file at\n%1").arg(exchangeFile()));
+    return Outcome::success();
+}
+
+Outcome DeviceTransfer::sendSettings(const HexImage &image)
+{
+    QScopedValueRollback<bool> guard(busy_, true);
+    if (const Outcome folder = makeFolder(setup.exchangeFolder, QStringLiteral("the exchange file")); !folder.ok)
+        return folder;
+    if (const Outcome written = image.write_hex_with_checksums(exchangeFile()); !written.ok)
+        return Outcome::failure(QStringLiteral("The settings could not be written for sending:\n%1\n\n%2")
+                                    .arg(exchangeFile(), written.message));
+    const QString op = memoryOperation(QStringLiteral("eeprom"), QLatin1Char('w'), exchangeFile());
+    switch (setup.style) {
+    case DeviceSetup::Style::Console:
+        return consoleRun(kWriteScript);
+    case DeviceSetup::Style::Terminal: {
+        const Outcome started = terminalRun(terminalAvrdudeCommand(setup.pathAvr, {op}));
+        return started.ok ? terminalWaitAndClose(kWriteWait) : started;
+    }
+    case DeviceSetup::Style::Direct:
+        break;
+    }
+    // avrdude reads the written EEPROM back and compares, so exit 0 means it arrived.
+    const RunResult result = avrdude({op}, QStringLiteral("Sending the settings to Tavik"));
+    if (!result.succeeded())
+        return Outcome::failure(runFailure(QStringLiteral("Sending to Tavik failed."), result,
+                                           {setup.avrdude.program, {}, {}, setup.stallSeconds}));
+    return {true, QStringLiteral("Sent to Tavik")};
+}
+
+Outcome DeviceTransfer::updateFirmware(const QString &firmwareFile, const QDateTime &now)
+{
+    QScopedValueRollback<bool> guard(busy_, true);
+    // Writing flash erases the whole chip, the settings in EEPROM with it
+    // (unless the EESAVE fuse is set), so they are read into a backup first.
+    if (const Outcome folder = makeFolder(setup.backupFolder, QStringLiteral("the settings backup")); !folder.ok)
+        return folder;
+    const QString backup = backupFile(now);
+    const QString backupOp = memoryOperation(QStringLiteral("eeprom"), QLatin1Char('r'), backup);
+    const QString flashOp = memoryOperation(QStringLiteral("flash"), QLatin1Char('w'), firmwareFile);
+    switch (setup.style) {
+    case DeviceSetup::Style::Console: {
+        // The script gets only the stem and looks the file up in its own folder.
+        const QFileInfo file(firmwareFile);
+        if (QDir(file.absolutePath()) != QDir(setup.workingFolder))
+            return Outcome::failure(
+                QStringLiteral("The firmware file must lie in the editor's folder:\n%1\n\nCopy it there and choose it again.")
+                    .arg(QDir::toNativeSeparators(setup.workingFolder)));
+        const QString nativeBackup = QDir::toNativeSeparators(backup);
+        if (!consoleCarries(file.completeBaseName()) || !consoleCarries(nativeBackup))
+            return Outcome::failure(QStringLiteral("This name cannot be handed to the update script:\n%1\n\n"
+                                                   "Rename it without %, \" or control characters.")
+                                        .arg(consoleCarries(file.completeBaseName()) ? nativeBackup : file.fileName()));
+        return consoleRun(kFirmwareScript, {file.completeBaseName(), nativeBackup});
+    }
+    case DeviceSetup::Style::Terminal:
+        return terminalRun(terminalChain({terminalAvrdudeCommand(setup.pathAvr, {backupOp}),
+                                          terminalAvrdudeCommand(setup.pathAvr, {flashOp})}));
+    case DeviceSetup::Style::Direct:
+        break;
+    }
+    return updateDirect(firmwareFile, backup);
+}
+
+Outcome DeviceTransfer::updateDirect(const QString &firmwareFile, const QString &backup)
+{
+    const Launch described{setup.avrdude.program, {}, {}, setup.stallSeconds};
+    const RunResult saved = avrdude({memoryOperation(QStringLiteral("eeprom"), QLatin1Char('r'), backup)},
+                                    QStringLiteral("Saving the settings before the update"));
+    if (!saved.succeeded())
+        return Outcome::failure(runFailure(
+            QStringLiteral("The settings could not be saved before the update, so the firmware was not written."),
+            saved, described));
+    const RunResult flashed = avrdude({memoryOperation(QStringLiteral("flash"), QLatin1Char('w'), firmwareFile)},
+                                      QStringLiteral("Writing the firmware"));
+    if (!flashed.succeeded())
+        return Outcome::failure(runFailure(
+            QStringLiteral("The firmware update failed; the firmware may be incomplete, so update again.\n\n"
+                           "The settings were saved first to:\n%1")
+                .arg(backup),
+            flashed, described));
+    return {true, QStringLiteral("Firmware updated.\n\nThe settings were saved first to:\n%1\n\n"
+                                 "If Tavik lost them, load that file from the computer and send it to Tavik.")
+                      .arg(backup)};
+}
+
+Outcome DeviceTransfer::testConnection()
+{
+    QScopedValueRollback<bool> guard(busy_, true);
+    switch (setup.style) {
+    case DeviceSetup::Style::Console:
+        return consoleRun(kConsoleTestCommand);
+    case DeviceSetup::Style::Terminal:
+        return terminalRun(terminalAvrdudeCommand(setup.pathAvr, {}));
+    case DeviceSetup::Style::Direct:
+        break;
+    }
+    const RunResult result = avrdude({}, QStringLiteral("Connecting to Tavik"));
+    if (!result.succeeded())
+        return Outcome::failure(runFailure(QStringLiteral("Tavik did not answer."), result,
+                                           {setup.avrdude.program, {}, {}, setup.stallSeconds}));
+    return {true, QStringLiteral("Tavik answered: the connection works.")};
+}
+
+} // namespace bq

@@ -1,0 +1,83 @@
+#pragma once
+// Starting the programs that reach the controller, behind one small
+// interface so tests can record what each system would start instead.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QProcess;
+
+namespace bq {
+
+struct Launch {
+    QString program;
+    QStringList arguments;
+    // Windows: the command line after the program, passed as written because
+    // cmd.exe does not parse the quoting the argument list would get.
+    QString nativeArguments;
+    // A run that prints nothing for this long is ended; 0 waits for ever.
+    int stallSeconds = 0;
+    bool operator==(const Launch &o) const
+    {
+        return program == o.program && arguments == o.arguments && nativeArguments == o.nativeArguments
+            && stallSeconds == o.stallSeconds;
+    }
+};
+
+struct RunResult {
+    enum Ending { Exited, FailedToStart, Crashed, Stalled, Cancelled };
+    Ending ending = Exited;
+    int exitCode = 0;
+    QString output; // stdout and stderr as they came
+    bool succeeded() const { return ending == Exited && exitCode == 0; }
+};
+
+class ProgramRunner : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Starts the program and returns when it has ended. The event loop keeps
+    // running meanwhile, so the window keeps painting.
+    virtual RunResult run(const Launch &launch) = 0;
+    // Lets `seconds` pass, the event loop running.
+    virtual void pause(int seconds) = 0;
+    // Ends the current run, which then reports Cancelled.
+    virtual void cancel() = 0;
+
+signals:
+    // avrdude's own progress bar: its phase ("Reading", "Writing") and percent.
+    void progress(const QString &phase, int percent);
+};
+
+// Runs programs with QProcess.
+class ProcessRunner : public ProgramRunner {
+    Q_OBJECT
+public:
+    using ProgramRunner::ProgramRunner;
+    RunResult run(const Launch &launch) override;
+    void pause(int seconds) override;
+    void cancel() override;
+
+private:
+    QProcess *current = nullptr;
+    bool cancelRequested = false;
+};
+
+// Follows avrdude's progress bars ("Reading | ####... | 100%", one '#' per
+// 2 %) in its output as it arrives, in chunks cut anywhere.
+class ProgressParser {
+public:
+    // Returns true when phase or percent changed.
+    bool feed(const QString &chunk);
+    QString phase;
+    int percent = 0;
+
+private:
+    QString pending; // text of the current line up to the bar
+    bool inBar = false;
+};
+
+// The last `count` non-empty lines of a program's output, for messages.
+QString lastLines(const QString &output, int count = 6);
+
+} // namespace bq

@@ -1,0 +1,327 @@
+// Reading, sending and flashing through the real window handlers, the real
+// avrdude and a simulated controller on a pseudo-terminal: what arrives, what
+// the user is told, and that every failure leaves image and model alone.
+#include "image_fixture.h"
+#include "info_panel.h"
+#include "transfer/device_transfer.h"
+#include "user_actions.h"
+#include "window_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace bq;
+
+namespace {
+
+constexpr int kEepromBytes = 4096;
+const QString kAvrdude = QStringLiteral("/usr/bin/avrdude");
+
+// Data bytes of an Intel HEX text, placed by address into `size` bytes of 0xFF.
+QByteArray hexBytes(const QByteArray &text, int size)
+{
+    QByteArray bytes(size, char(0xFF));
+    for (const std::string &line : fixture::splitLines(text)) {
+        const std::string r = fixture::bare(line);
+        if (r.size() < 11 || r[7] != '0' || r[8] != '0')
+            continue;
+        const int count = std::stoi(r.substr(1, 2), nullptr, 16);
+        const int address = std::stoi(r.substr(3, 4), nullptr, 16);
+        for (int i = 0; i < count && address + i < size; ++i)
+            bytes[address + i] = char(std::stoi(r.substr(9 + 2 * i, 2), nullptr, 16));
+    }
+    return bytes;
+}
+
+QByteArray imageBytes(const HexImage &image) { return hexBytes(fixture::joined(image.newLines), kEepromBytes); }
+
+// The template image's EEPROM with button 1 named "Zork" and the given firmware bytes.
+QByteArray controllerEeprom(int major, int minor)
+{
+    QByteArray bytes = hexBytes(fixture::readFile(QStringLiteral(BQ_SOURCE_DIR "/bin/default.hex")), kEepromBytes);
+    bytes.replace(24, 4, "Zork");
+    bytes[51 * 32 + 22] = char(major);
+    bytes[52 * 32 + 22] = char(minor);
+    return bytes;
+}
+
+// The simulated controller, for the length of one test.
+class Controller {
+public:
+    explicit Controller(const QTemporaryDir &dir) : link(dir.filePath(QStringLiteral("tty"))),
+        eeprom(dir.filePath(QStringLiteral("eeprom.bin"))), flash(dir.filePath(QStringLiteral("flash.bin")))
+    {
+    }
+    ~Controller()
+    {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+    bool start(const QByteArray &content, const QStringList &extra = {})
+    {
+        if (!fixture::writeFile(eeprom, content))
+            return false;
+        process.start(QStringLiteral(BQ_SIM),
+                      QStringList{"--link", link, "--eeprom", eeprom, "--flash-out", flash} + extra);
+        QByteArray out;
+        while (!out.contains("ready\n") && process.waitForReadyRead(5000))
+            out += process.readAllStandardOutput();
+        return out.contains("ready\n");
+    }
+    QByteArray eepromNow() const { return fixture::readFile(eeprom); }
+
+    const QString link, eeprom, flash;
+    QProcess process;
+};
+
+} // namespace
+
+class TestDeviceTransfer : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void readShowsSettingsAndFirmware_data();
+    void readShowsSettingsAndFirmware();
+    void sendThenReadGivesTheSameSettingsBack();
+    void firmwareUpdateSavesTheSettingsFirst_data();
+    void firmwareUpdateSavesTheSettingsFirst();
+    void failuresChangeNothingAndSaySo_data();
+    void failuresChangeNothingAndSaySo();
+
+private:
+    QString firmwareText() const { return test::child<QLabel>(window.get(), QStringLiteral("label_firmware"))->text(); }
+    void press(const char *button) { test::click(test::child<QPushButton>(window.get(), QLatin1String(button))); }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<Controller> controller;
+    std::unique_ptr<MainWindow> window;
+    DeviceTransfer *device = nullptr;
+};
+
+void TestDeviceTransfer::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    controller = std::make_unique<Controller>(*dir);
+    window = test::startedWindow();
+    DeviceSetup setup;
+    setup.style = DeviceSetup::Style::Direct;
+    setup.avrdude.program = kAvrdude;
+    setup.avrdude.programmer = {"-c", "arduino", "-P", controller->link, "-b", "115200"};
+    setup.exchangeFolder = dir->filePath(QStringLiteral("exchange"));
+    setup.backupFolder = dir->filePath(QStringLiteral("Documents"));
+    device = new DeviceTransfer(setup, window.get());
+    window->device = device;
+}
+
+void TestDeviceTransfer::cleanup()
+{
+    window.reset();
+    controller.reset();
+    dir.reset();
+    dialogs::takeShown();
+}
+
+void TestDeviceTransfer::readShowsSettingsAndFirmware_data()
+{
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<QString>("firmware");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("same version as the editor") << 0x01 << "v 1.01" << QStringList{};
+    QTest::newRow("older editor")
+        << 0x02 << "v 1.02"
+        << QStringList{QStringLiteral("Editor (%1) and Firmware (v 1.02) versions are not identical.\n\nPlease update!")
+                           .arg(QLatin1String(VERSION))};
+}
+
+void TestDeviceTransfer::readShowsSettingsAndFirmware()
+{
+    QFETCH(int, minor);
+    QFETCH(QString, firmware);
+    QFETCH(QStringList, messages);
+    QCOMPARE(QLatin1String(VERSION), QLatin1String("v 1.01"));
+    const QByteArray eeprom = controllerEeprom(0x01, minor);
+    QVERIFY(controller->start(eeprom));
+    QString phase;
+    int percent = -1;
+    connect(&device->runner(), &ProgramRunner::progress, this, [&](const QString &ph, int pc) {
+        phase = ph;
+        percent = pc;
+    });
+
+    press("button_load_from_device");
+
+    QCOMPARE(phase, QStringLiteral("Reading"));
+    QCOMPARE(percent, 100);
+
+    QStringList shown;
+    for (const dialogs::Shown &s : dialogs::takeShown())
+        shown << s.text;
+    QCOMPARE(shown, messages);
+    QCOMPARE(imageBytes(window->image), eeprom);
+    QCOMPARE(window->model.ias[0].name, QStringLiteral("Zork"));
+    QCOMPARE(test::child<QLineEdit>(window.get(), QStringLiteral("entry_name_np"))->text(), QStringLiteral("Zork"));
+    QCOMPARE(window->model.FIRMWARE, firmware);
+    QVERIFY2(firmwareText().contains(QStringLiteral("Firmware: ") + firmware), qPrintable(firmwareText()));
+}
+
+void TestDeviceTransfer::sendThenReadGivesTheSameSettingsBack()
+{
+    QVERIFY(controller->start(controllerEeprom(0x01, 0x01)));
+    auto *name = test::child<QLineEdit>(window.get(), QStringLiteral("entry_name_np"));
+    test::retype(name, QStringLiteral("Edit"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(window->model.ias[0].name, QStringLiteral("Edit"));
+
+    press("button_save_to_device");
+    const QList<dialogs::Shown> sent = dialogs::takeShown();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().kind, dialogs::Shown::Information);
+    QCOMPARE(sent.first().text, QStringLiteral("Sent to Tavik"));
+    const QByteArray sentImage = imageBytes(window->image);
+    QCOMPARE(controller->eepromNow(), sentImage);
+
+    // Edited again after the send; the read brings the sent settings back.
+    test::retype(name, QStringLiteral("Gone"));
+    QTest::keyClick(name, Qt::Key_Return);
+    const Model sentModel = [&] {
+        Model m = window->model;
+        m.ias[0].name = QStringLiteral("Edit");
+        return m;
+    }();
+    press("button_load_from_device");
+    QCOMPARE(dialogs::takeShown().size(), 0);
+    QCOMPARE(imageBytes(window->image), sentImage);
+    QVERIFY(window->model.sameSettings(sentModel));
+    QCOMPARE(name->text(), QStringLiteral("Edit"));
+}
+
+void TestDeviceTransfer::firmwareUpdateSavesTheSettingsFirst_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("ordinary name") << "tavik_1_02.hex";
+    QTest::newRow("blanks, quotes, ; and $(...)") << "new fw it's \"1.02\"; $(touch pwned) & `id`.hex";
+}
+
+void TestDeviceTransfer::firmwareUpdateSavesTheSettingsFirst()
+{
+    QFETCH(QString, fileName);
+    const QByteArray eeprom = controllerEeprom(0x01, 0x01);
+    QVERIFY(controller->start(eeprom));
+    // 300 bytes of firmware in records of 32, none ending in 0xFF (the
+    // simulator trims trailing 0xFF from what it got).
+    QByteArray firmware;
+    std::string text;
+    for (int address = 0; address < 300; address += 32) {
+        std::vector<int> bytes;
+        for (int i = address; i < qMin(300, address + 32); ++i)
+            bytes.push_back((i * 7 + 3) % 251);
+        for (int b : bytes)
+            firmware.append(char(b));
+        text += fixture::record(address, bytes);
+    }
+    text += fixture::eofRecord();
+    const QString path = dir->filePath(fileName);
+    QVERIFY(fixture::writeFile(path, QByteArray::fromStdString(text)));
+
+    dialogs::setNextFileName(path);
+    press("button_update_firmware");
+
+    const QList<dialogs::Shown> shown = dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().kind == dialogs::Shown::Information, qPrintable(shown.first().text));
+    const QStringList backups = QDir(dir->filePath(QStringLiteral("Documents")))
+                                    .entryList({QStringLiteral("Tavik settings backup *.hex")}, QDir::Files);
+    QCOMPARE(backups.size(), 1);
+    const QString backup = dir->filePath(QStringLiteral("Documents/") + backups.first());
+    QVERIFY2(shown.first().text.contains(backup), qPrintable(shown.first().text));
+    QCOMPARE(hexBytes(fixture::readFile(backup), kEepromBytes), eeprom);
+    QTRY_COMPARE(fixture::readFile(controller->flash), firmware);
+    QVERIFY(!QFile::exists(QStringLiteral("pwned")) && !QFile::exists(dir->filePath(QStringLiteral("pwned"))));
+}
+
+void TestDeviceTransfer::failuresChangeNothingAndSaySo_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("simulator");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<int>("stallSeconds");
+    QTest::addColumn<bool>("pressCancel");
+    QTest::addColumn<QStringList>("told");
+
+    const QString read = QStringLiteral("button_load_from_device");
+    const QStringList refuse{"--mode", "refuse"};
+    QTest::newRow("read, avrdude exits 1") << read << refuse << kAvrdude << 20 << false
+                                           << QStringList{"Reading from Tavik failed", "exit code 1"};
+    QTest::newRow("read, controller stalls") << read << QStringList{"--mode", "stall", "--stall-after", "3"}
+                                             << kAvrdude << 2 << false
+                                             << QStringList{"no progress for 2 seconds"};
+    QTest::newRow("read, cancelled") << read << QStringList{"--mode", "slow"} << kAvrdude << 20 << true
+                                     << QStringList{"Reading from Tavik failed", "Cancelled."};
+    QTest::newRow("read, avrdude missing") << read << QStringList{} << "/nonexistent/avrdude" << 20 << false
+                                           << QStringList{"could not be started (/nonexistent/avrdude)"};
+    QTest::newRow("read, no exchange file") << read << QStringList{} << "/bin/true" << 20 << false
+                                            << QStringList{"left no file"};
+    QTest::newRow("send, avrdude exits 1") << "button_save_to_device" << refuse << kAvrdude << 20 << false
+                                           << QStringList{"Sending to Tavik failed", "exit code 1"};
+    QTest::newRow("firmware, backup fails") << "button_update_firmware" << refuse << kAvrdude << 20 << false
+                                            << QStringList{"firmware was not written", "exit code 1"};
+}
+
+void TestDeviceTransfer::failuresChangeNothingAndSaySo()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, simulator);
+    QFETCH(QString, program);
+    QFETCH(int, stallSeconds);
+    QFETCH(bool, pressCancel);
+    QFETCH(QStringList, told);
+    QVERIFY(controller->start(controllerEeprom(0x01, 0x02), simulator));
+    device->setup.avrdude.program = program;
+    device->setup.stallSeconds = stallSeconds;
+    const std::vector<std::string> imageBefore = window->image.newLines;
+    const Model modelBefore = window->model;
+    const QString panelBefore = firmwareText();
+    const QByteArray eepromBefore = controller->eepromNow();
+    bool cancelPressed = false;
+    if (pressCancel) {
+        QTimer::singleShot(400, window.get(), [&] {
+            auto *progress = window->findChild<QProgressDialog *>(QStringLiteral("progress_device"));
+            QVERIFY(progress && progress->isVisible());
+            test::click(progress->findChild<QPushButton *>());
+            cancelPressed = true;
+        });
+    }
+    dialogs::setNextFileName(dir->filePath(QStringLiteral("fw.hex")));
+    // A decodable exchange file from an earlier run must not pass for a fresh read.
+    QDir().mkpath(device->setup.exchangeFolder);
+    HexImage stale;
+    stale.newLines = fixture::splitLines(fixture::readFile(QStringLiteral(BQ_SOURCE_DIR "/bin/default.hex")));
+    fixture::setBytes(stale, 0, 24, "Stal");
+    QVERIFY(fixture::writeFile(device->exchangeFile(), fixture::joined(stale.newLines)));
+
+    press(qPrintable(button));
+
+    QCOMPARE(cancelPressed, pressCancel);
+    const QList<dialogs::Shown> shown = dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, dialogs::Shown::Error);
+    for (const QString &part : told)
+        QVERIFY2(shown.first().text.contains(part), qPrintable(shown.first().text));
+    // (A send encodes the model first, which gives the template image back unchanged.)
+    QVERIFY(window->image.newLines == imageBefore);
+    QVERIFY(window->model.sameSettings(modelBefore));
+    QCOMPARE(window->model.FIRMWARE, modelBefore.FIRMWARE);
+    QCOMPARE(firmwareText(), panelBefore);
+    QVERIFY(!QFile::exists(controller->flash));
+    QCOMPARE(controller->eepromNow(), eepromBefore);
+    QVERIFY(!window->findChild<QProgressDialog *>(QStringLiteral("progress_device")));
+}
+
+QTEST_MAIN(TestDeviceTransfer)
+#include "test_device_transfer.moc"
