@@ -1,12 +1,296 @@
 #include "exp_input_tab.h"
+#include "bound_controls.h"
+#include "command_row.h"
 #include "main_window.h"
+#include "number_field.h"
 
+#include <QComboBox>
 #include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace bq {
 
-ExpInputTab::ExpInputTab(MainWindow &window, QFrame *frame_tab_expinput) : QObject(frame_tab_expinput), w(window) {}
+namespace {
 
-void ExpInputTab::showModel() {}
+constexpr int HIDDEN_X = CommandRow::HIDDEN_X;
+constexpr QPoint kInnerPanelAt{10, 40};
+constexpr int kPedrinNameChars = 4;
+constexpr int kBorder = 2;
+
+const char *const kPedrinCaptions[PEDRIN_ACTIONS] = {
+    "Left Button - Normal Press",
+    "Left Button - Long Press",
+    "Right Button - Normal Press",
+    "Right Button - Long Press",
+};
+
+struct LabelSpec {
+    const char *text;
+    QRect geometry;
+};
+
+const LabelSpec kPedalLabels[] = {
+    {"Expr Pedal", {5, 30, 180, 30}},
+    {"cc", {135, 5, 20, 25}},
+    {"ch", {195, 5, 20, 25}},
+    {"Expr 1 Auto On", {5, 60, 180, 30}},
+    {"Min/Max CC value", {5, 120, 180, 30}},
+    {"min", {135, 95, 25, 25}},
+    {"max", {195, 95, 30, 25}},
+};
+
+struct NumberSpec {
+    const char *name;
+    int Settings::*field;
+    QRect geometry;
+    int arrowMin;
+    int arrowMax;
+};
+
+const NumberSpec kPedalNumbers[] = {
+    {"spinbox_exp1_cc", &Settings::var_exp1_cc, {135, 30, 55, 25}, 0, 127},
+    {"spinbox_exp1_ch", &Settings::var_exp1_ch, {195, 30, 55, 25}, 1, 16},
+    {"spinbox_auto1_cc", &Settings::var_auto1_cc, {140, 60, 50, 25}, 0, 127},
+    {"spinbox_auto1_ch", &Settings::var_auto1_ch, {200, 60, 50, 25}, 1, 16},
+    {"spinbox_exp1_min_cc", &Settings::var_exp1_min_cc, {135, 120, 55, 25}, 0, 127},
+    {"spinbox_exp1_max_cc", &Settings::var_exp1_max_cc, {195, 120, 55, 25}, 0, 127},
+};
+
+constexpr QSize kCheckSize{19, 16};
+
+RowNames pedrinRowNames(int n)
+{
+    const auto name = [n](const char *base) { return QStringLiteral("%1_pedrin_%2").arg(QLatin1String(base)).arg(n); };
+    return {name("combobox_cmd"), name("label_cc"), name("spinbox_cc"), name("label_ch"), name("spinbox_ch"), {}};
+}
+
+QLabel *textLabel(const QString &text, QWidget *parent, const QFont &font, const QString &style)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setStyleSheet(style);
+    return label;
+}
+
+} // namespace
+
+ExpInputTab::ExpInputTab(MainWindow &window, QFrame *frame_tab_expinput) : QObject(frame_tab_expinput), w(window)
+{
+    buildPedrin(frame_tab_expinput);
+    buildPedal(frame_tab_expinput);
+    buildArrow(frame_tab_expinput);
+}
+
+QFrame *ExpInputTab::titledFrame(QFrame *parent, const QString &name, QRect geometry, const QString &picture,
+                                 const QString &title, const QString &titleName, QRect titleGeometry)
+{
+    const Platform &p = w.platform;
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setGeometry(geometry);
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; }").arg(name, p.kleur_geel));
+
+    auto *background = new QLabel(frame);
+    background->setGeometry(QRect(QPoint(0, 0), geometry.size()));
+    background->setPixmap(QPixmap(p.asset(picture)));
+    background->setStyleSheet(QStringLiteral("background: %1;").arg(p.kleur_grijs));
+
+    QLabel *heading = textLabel(title, frame, p.FONT_BIG, colours(p.kleur_front, p.kleur_grijs));
+    heading->setObjectName(titleName);
+    heading->setGeometry(titleGeometry);
+    return frame;
+}
+
+QWidget *ExpInputTab::innerPanel(QFrame *parent, const QString &name, QSize size, QFrame *&panel)
+{
+    panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setGeometry(QRect(kInnerPanelAt, size));
+    panel->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: %3px ridge #777777; }")
+                             .arg(name, w.platform.kleur_back)
+                             .arg(kBorder));
+    // The widgets stand inside the border, so a caption at y 0 does not hide it.
+    auto *inside = new QWidget(panel);
+    inside->setGeometry(kBorder, kBorder, size.width() - 2 * kBorder, size.height() - 2 * kBorder);
+    return inside;
+}
+
+void ExpInputTab::buildPedrin(QFrame *frame_tab_expinput)
+{
+    QFrame *frame = titledFrame(frame_tab_expinput, QStringLiteral("frame_pedrin"), {50, 15, 370, 450},
+                                QStringLiteral("rc370x450.png"), QStringLiteral("Pedrin"),
+                                QStringLiteral("label_pedrin"), {w.platform.pedrinTitleX, 5, 130, 30});
+    pedrinInside = innerPanel(frame, QStringLiteral("frame_pedrin_actions"), {350, 400}, pedrinPanel);
+    for (int n = 0; n < PEDRIN_ACTIONS; ++n)
+        buildPedrinRow(n);
+}
+
+void ExpInputTab::buildPedrinRow(int n)
+{
+    const Platform &p = w.platform;
+    const int top = 100 * n;
+    QLabel *caption = textLabel(QLatin1String(kPedrinCaptions[n]), pedrinInside, p.FONT,
+                                colours(p.kleur_front, p.kleur_back));
+    caption->setGeometry(5, top, 180, 30);
+
+    auto *entry = new QLineEdit(pedrinInside);
+    entry->setObjectName(QStringLiteral("entry_name_pedrin_%1").arg(n));
+    entry->setGeometry(5, top + 30, 100, 25);
+    entry->setFont(p.FONT);
+    entry->setStyleSheet(colours(p.kleur_back, p.kleur_front));
+    connect(entry, &QLineEdit::returnPressed, this, [this, n] { enter_name(n); });
+    nameEntries[n] = entry;
+
+    RowColumns columns;
+    columns.command = 5;
+    auto *row = new CommandRow(pedrinInside, top + 60, cmdspedrin, columns, false, p, pedrinRowNames(n));
+    connect(row, &CommandRow::commandChosen, this, [this, n](const QString &text) { cmd_changed(n, text); });
+    connect(row, &CommandRow::field1Stepped, this, [this, n](int value) { cch_changed(true, n, value); });
+    connect(row, &CommandRow::field2Stepped, this, [this, n](int value) { cch_changed(false, n, value); });
+    rows[n] = row;
+}
+
+void ExpInputTab::buildPedal(QFrame *frame_tab_expinput)
+{
+    QFrame *frame = titledFrame(frame_tab_expinput, QStringLiteral("frame_act_as_exp_pedal"), {520, 15, 280, 450},
+                                QStringLiteral("rc280x450.png"), QStringLiteral("Act as Expr. Pedal"),
+                                QStringLiteral("label_act_as_exp_pedal"), {w.platform.pedalTitleX, 5, 220, 30});
+    pedalInside = innerPanel(frame, QStringLiteral("frame_act_as_exp"), {260, 200}, frame_act_as_exp);
+    buildPedalLabels();
+    buildPedalFields();
+}
+
+void ExpInputTab::buildPedalLabels()
+{
+    const Platform &p = w.platform;
+    const QString style = colours(p.kleur_front, p.kleur_back);
+    for (const LabelSpec &l : kPedalLabels)
+        textLabel(QLatin1String(l.text), pedalInside, p.FONT, style)->setGeometry(l.geometry);
+
+    QLabel *resend = textLabel(QStringLiteral("Resend current value on\nScene or Pogram Change"), pedalInside,
+                               p.FONT, style);
+    resend->setObjectName(QStringLiteral("label_act_as_exp_exp1_resend"));
+    resend->move(p.resendLabelX, 150);
+    resend->adjustSize();
+}
+
+void ExpInputTab::buildPedalFields()
+{
+    Settings &s = w.model.settings;
+    for (const NumberSpec &spec : kPedalNumbers) {
+        auto *field = new NumberField(spec.arrowMin, spec.arrowMax, pedalInside);
+        field->setObjectName(QLatin1String(spec.name));
+        field->setGeometry(spec.geometry);
+        int &bound = s.*spec.field;
+        bind(field, bound);
+        numbers.push_back({field, &bound});
+    }
+    spinbox_auto1_cc = pedalInside->findChild<NumberField *>(QStringLiteral("spinbox_auto1_cc"));
+    spinbox_auto1_ch = pedalInside->findChild<NumberField *>(QStringLiteral("spinbox_auto1_ch"));
+
+    checkbutton_exp1_auto = new BoundCheck(s.var_exp1_auto_onoff, pedalInside);
+    checkbutton_exp1_auto->setObjectName(QStringLiteral("checkbutton_exp1_auto"));
+    checkbutton_exp1_auto->setGeometry(QRect(QPoint(110, 65), kCheckSize));
+    connect(checkbutton_exp1_auto, &QCheckBox::clicked, this, [this] { checkbutton_autoexp(1); });
+
+    checkbutton_exp1_resend = new BoundCheck(s.var_exp1_resend, pedalInside);
+    checkbutton_exp1_resend->setObjectName(QStringLiteral("checkbutton_exp1_resend"));
+    checkbutton_exp1_resend->setGeometry(QRect(QPoint(195, 160), kCheckSize));
+}
+
+void ExpInputTab::buildArrow(QFrame *frame_tab_expinput)
+{
+    const Platform &p = w.platform;
+    auto *arrow = new QPushButton(frame_tab_expinput);
+    arrow->setObjectName(QStringLiteral("button_pijl"));
+    arrow->setGeometry(445, 180, 50, 30);
+    const QPixmap picture(p.asset(QStringLiteral("pijl.png")));
+    arrow->setIcon(QIcon(picture));
+    arrow->setIconSize(picture.size());
+    arrow->setFlat(true);
+    arrow->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid %1; }").arg(p.kleur_grijs));
+    connect(arrow, &QPushButton::clicked, this, &ExpInputTab::press_exppijl);
+}
+
+void ExpInputTab::enter_name(int n)
+{
+    const QString name = nameEntries[n]->text().left(kPedrinNameChars);
+    nameEntries[n]->setText(name);
+    w.model.ias[MAX2 + n].name = name;
+}
+
+void ExpInputTab::cmd_changed(int n, const QString &text)
+{
+    // Looked up in the first-slot menu, which holds every Pedrin text with the same code.
+    const std::optional<int> code = getNumber(cmds1np, text);
+    if (!code)
+        return;
+    w.model.ias[MAX2 + n].cmd[0].type = *code;
+    rows[n]->applyPresentation(presentation(*code, true));
+}
+
+void ExpInputTab::cch_changed(bool is_cc, int n, int value)
+{
+    Cmd &cmd = w.model.ias[MAX2 + n].cmd[0];
+    (is_cc ? cmd.cc : cmd.ch) = value;
+}
+
+void ExpInputTab::checkbutton_autoexp(int)
+{
+    Settings &s = w.model.settings;
+    if (s.var_exp1_auto_onoff == 0) {
+        // The controller knows auto-on as off only by a cc of 0.
+        s.var_auto1_cc = 0;
+        spinbox_auto1_cc->setValue(0);
+        showAutoFields(false);
+    } else {
+        showAutoFields(true);
+    }
+}
+
+void ExpInputTab::showAutoFields(bool shown)
+{
+    spinbox_auto1_cc->move(shown ? 140 : HIDDEN_X, spinbox_auto1_cc->y());
+    spinbox_auto1_ch->move(shown ? 200 : HIDDEN_X, spinbox_auto1_ch->y());
+}
+
+void ExpInputTab::showInnerPanels(bool pedal)
+{
+    w.model.pijl_exp = pedal;
+    frame_act_as_exp->move(pedal ? kInnerPanelAt.x() : HIDDEN_X, kInnerPanelAt.y());
+    pedrinPanel->move(pedal ? HIDDEN_X : kInnerPanelAt.x(), kInnerPanelAt.y());
+}
+
+void ExpInputTab::press_exppijl()
+{
+    showInnerPanels(!w.model.pijl_exp);
+    // Only what the list shows: the stored type and its presentation stay.
+    rows[0]->commandList->setCurrentIndex(0);
+}
+
+void ExpInputTab::showPedrinRow(int n)
+{
+    const IA &ia = w.model.ias[MAX2 + n];
+    const Cmd &cmd = ia.cmd[0];
+    nameEntries[n]->setText(ia.name);
+    rows[n]->showCommand(cmd.type);
+    rows[n]->setValues(cmd.cc, cmd.ch);
+    rows[n]->applyPresentation(presentation(cmd.type, true));
+}
+
+void ExpInputTab::showModel()
+{
+    for (int n = 0; n < PEDRIN_ACTIONS; ++n)
+        showPedrinRow(n);
+    for (const BoundNumber &b : numbers)
+        b.widget->setValue(*b.field);
+    checkbutton_exp1_auto->showValue();
+    checkbutton_exp1_resend->showValue();
+    showAutoFields(w.model.settings.var_auto1_cc != 0);
+    showInnerPanels(w.model.ias[MAX2].cmd[0].type == TYPE_NONE);
+}
 
 } // namespace bq

@@ -1,12 +1,23 @@
 #pragma once
 // The Exp. Input tab: the Pedrin actions or the expression pedal options.
+// Two titled frames side by side, each with an inner panel; the arrow
+// between them shows one inner panel and hides the other.
+#include "model/model.h"
+
 #include <QObject>
+#include <array>
+#include <vector>
 
 class QFrame;
+class QLineEdit;
+class QWidget;
 
 namespace bq {
 
 class MainWindow;
+class CommandRow;
+class BoundCheck;
+class NumberField;
 
 class ExpInputTab : public QObject {
     Q_OBJECT
@@ -16,8 +27,44 @@ public:
     // What a decode put into the model.
     void showModel();
 
+    // Handlers of the Pedrin rows; row n edits slot 0 of ias[36 + n].
+    void enter_name(int n);
+    void cmd_changed(int n, const QString &text);
+    void cch_changed(bool is_cc, int n, int value);
+    // The "Expr 1 Auto On" box was clicked; the argument plays no part.
+    void checkbutton_autoexp(int);
+    void press_exppijl();
+
 private:
+    QFrame *titledFrame(QFrame *parent, const QString &name, QRect geometry, const QString &picture,
+                        const QString &title, const QString &titleName, QRect titleGeometry);
+    QWidget *innerPanel(QFrame *parent, const QString &name, QSize size, QFrame *&panel);
+    void buildPedrin(QFrame *frame_tab_expinput);
+    void buildPedrinRow(int n);
+    void buildPedal(QFrame *frame_tab_expinput);
+    void buildPedalLabels();
+    void buildPedalFields();
+    void buildArrow(QFrame *frame_tab_expinput);
+    void showAutoFields(bool shown);
+    void showInnerPanels(bool pedal);
+    void showPedrinRow(int n);
+
     MainWindow &w;
+    QFrame *pedrinPanel = nullptr;
+    QFrame *frame_act_as_exp = nullptr;
+    QWidget *pedrinInside = nullptr; // where the panels' widgets stand
+    QWidget *pedalInside = nullptr;
+    std::array<QLineEdit *, PEDRIN_ACTIONS> nameEntries{};
+    std::array<CommandRow *, PEDRIN_ACTIONS> rows{};
+    struct BoundNumber {
+        NumberField *widget;
+        int *field;
+    };
+    std::vector<BoundNumber> numbers;
+    BoundCheck *checkbutton_exp1_auto = nullptr;
+    BoundCheck *checkbutton_exp1_resend = nullptr;
+    NumberField *spinbox_auto1_cc = nullptr;
+    NumberField *spinbox_auto1_ch = nullptr;
 };
 
 } // namespace bq

@@ -1,12 +1,16 @@
 #pragma once
 // The Global tab: the controller's global options, bound to the settings record.
 #include <QObject>
+#include <vector>
 
 class QFrame;
 
 namespace bq {
 
 class MainWindow;
+class BoundCheck;
+class BoundRadio;
+class NumberField;
 
 class GlobalTab : public QObject {
     Q_OBJECT
@@ -17,7 +21,21 @@ public:
     void showModel();
 
 private:
+    void buildGroups(QFrame *frame_tab_global);
+    void buildLabels();
+    void buildChecks();
+    void buildRadios();
+    void buildNumberFields();
+
     MainWindow &w;
+    std::vector<QFrame *> groups;
+    std::vector<BoundCheck *> checks;
+    std::vector<BoundRadio *> radios;
+    struct BoundNumber {
+        NumberField *widget;
+        int *field;
+    };
+    std::vector<BoundNumber> numbers;
 };
 
 } // namespace bq

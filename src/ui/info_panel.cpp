@@ -1,16 +1,78 @@
 #include "info_panel.h"
 #include "main_window.h"
 
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
 namespace bq {
+
+namespace {
+constexpr int kBorder = 2;
+}
+
+std::function<void(const QUrl &)> InfoPanel::opener = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+
+void InfoPanel::youtube(const QString &url) { opener(QUrl(url)); }
 
 InfoPanel::InfoPanel(MainWindow &window) : QFrame(&window), w(window)
 {
+    const Platform &p = w.platform;
     setObjectName(QStringLiteral("frame_info"));
-    setGeometry(-1250, 220, 400, 280);
+    setGeometry(kHiddenX, 220, 400, 280);
+    setStyleSheet(QStringLiteral("QFrame#frame_info { background: %1; border: %2px ridge #777777; }")
+                      .arg(p.kleur_grijs)
+                      .arg(kBorder));
+    // The widgets stand inside the border, so the text does not hide it.
+    auto *inside = new QWidget(this);
+    inside->setGeometry(kBorder, kBorder, width() - 2 * kBorder, height() - 2 * kBorder);
+
+    label_firmware = new QLabel(inside);
+    label_firmware->setObjectName(QStringLiteral("label_firmware"));
+    label_firmware->setGeometry(0, 10, 395, 120);
+    label_firmware->setFont(p.FONT);
+    label_firmware->setAlignment(Qt::AlignCenter);
+    label_firmware->setStyleSheet(colours(p.kleur_front, p.kleur_grijs));
+    updateText();
+
+    const QString buttonStyle = QStringLiteral("QPushButton { %1 border: 1px solid %2; }");
+    auto *web = new QPushButton(QStringLiteral(BQ_MAKER_URL), inside);
+    web->setObjectName(QStringLiteral("button_web_address"));
+    web->setGeometry(155, 130, 90, 30);
+    web->setStyleSheet(buttonStyle.arg(colours(p.kleur_back, p.kleur_front), p.kleur_back));
+    connect(web, &QPushButton::clicked, this, [] { youtube(QStringLiteral(BQ_DOWNLOAD_URL)); });
+
+    auto *close = new QPushButton(QStringLiteral("Close this window"), inside);
+    close->setObjectName(QStringLiteral("button_close_info"));
+    close->setGeometry(125, 200, 150, 40);
+    close->setFont(p.FONT);
+    close->setStyleSheet(buttonStyle.arg(colours(p.kleur_back, p.kleur_front), p.kleur_back));
+    connect(close, &QPushButton::clicked, this, &InfoPanel::close_info);
+
+    if (p.testConnectionButton) {
+        auto *test = new QPushButton(QStringLiteral("Test Connection"), inside);
+        test->setObjectName(QStringLiteral("button_test_connection"));
+        test->setGeometry(125, 250, 150, 20);
+        test->setFont(p.FONT);
+        test->setStyleSheet(buttonStyle.arg(colours(p.kleur_back, p.kleur_btn_grijs), p.kleur_back));
+        connect(test, &QPushButton::clicked, this, [this] { w.test_connection(); });
+    }
 }
 
-void InfoPanel::press_logo() { move(250, y()); }
-void InfoPanel::close_info() { move(-1250, y()); }
-void InfoPanel::updateText() {}
+void InfoPanel::press_logo()
+{
+    move(kShownX, y());
+    // Above the tabs and the control bar, also those a panel raised since.
+    raise();
+}
+
+void InfoPanel::close_info() { move(kHiddenX, y()); }
+
+void InfoPanel::updateText()
+{
+    label_firmware->setText(QStringLiteral("Editor: %1\n(Build: %2)\n\nFirmware: %3\n\nLatest software and firmware on")
+                                .arg(QLatin1String(VERSION), QLatin1String(BUILD), w.model.FIRMWARE));
+}
 
 } // namespace bq

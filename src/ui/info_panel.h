@@ -2,6 +2,10 @@
 // The small grey panel over the window with the versions and the maker's
 // download page. It is a frame of the window, out of view until shown.
 #include <QFrame>
+#include <functional>
+
+class QLabel;
+class QUrl;
 
 namespace bq {
 
@@ -17,8 +21,17 @@ public:
     // Rebuilds the text from the versions, after FIRMWARE changed.
     void updateText();
 
+    // Opens a web page in the default browser and returns at once. Tests
+    // replace it to see the address without starting a browser.
+    static std::function<void(const QUrl &)> opener;
+    static void youtube(const QString &url);
+
+    static constexpr int kShownX = 250;
+    static constexpr int kHiddenX = -1250;
+
 private:
     MainWindow &w;
+    QLabel *label_firmware = nullptr;
 };
 
 } // namespace bq

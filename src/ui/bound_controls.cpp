@@ -1,0 +1,55 @@
+#include "bound_controls.h"
+#include "number_field.h"
+
+#include <QApplication>
+#include <QStyle>
+
+namespace bq {
+
+namespace {
+
+// Check and radio buttons keep the toolkit's own colours, not the black of
+// the window around them, so their marks and texts stay readable on grey.
+void defaultColours(QWidget *button)
+{
+    button->setPalette(QApplication::style()->standardPalette());
+    button->setAutoFillBackground(true);
+}
+
+} // namespace
+
+BoundCheck::BoundCheck(int &field, QWidget *parent) : QCheckBox(parent), m_field(field)
+{
+    defaultColours(this);
+    // By the time `clicked` arrives the box has flipped its own tick, so the
+    // new tick is the opposite of the one that was shown.
+    connect(this, &QCheckBox::clicked, this, [this](bool ticked) {
+        m_field = ticked ? 1 : 0;
+        showValue();
+    });
+    showValue();
+}
+
+void BoundCheck::showValue() { setChecked(m_field == 1); }
+
+BoundRadio::BoundRadio(int &field, int value, const QString &text, QWidget *parent)
+    : QRadioButton(text, parent), m_field(field), m_value(value)
+{
+    defaultColours(this);
+    setAutoExclusive(false);
+    connect(this, &QRadioButton::clicked, this, [this] {
+        m_field = m_value;
+        showValue();
+    });
+    showValue();
+}
+
+void BoundRadio::showValue() { setChecked(m_field == m_value); }
+
+void bind(NumberField *numberField, int &field)
+{
+    QObject::connect(numberField, &NumberField::edited, numberField, [&field](int value) { field = value; });
+    numberField->setValue(field);
+}
+
+} // namespace bq
