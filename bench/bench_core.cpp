@@ -1,0 +1,32 @@
+// Decode, encode and write of the template image.
+#include "bench_clock.h"
+#include "image/settings_map.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+using namespace bq;
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString templ = QStringLiteral(BQ_SOURCE_DIR "/bin/default.hex");
+    HexImage image;
+    Model model;
+    if (!loadImageFile(templ, image, model).decoded) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(templ));
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.hex"));
+    const int runs = 2000;
+    const double decode = bench::medianMicros(runs, [&] { Model m; loaddata(image, m); });
+    const double encode = bench::medianMicros(runs, [&] { HexImage copy = image; updatedata(copy, model); });
+    const double write = bench::medianMicros(200, [&] { image.write_hex_with_checksums(out); });
+    const double load = bench::medianMicros(200, [&] { HexImage i; Model m; loadImageFile(templ, i, m); });
+    std::printf("core  decode template           %8.1f us\n", decode);
+    std::printf("core  encode template           %8.1f us\n", encode);
+    std::printf("core  write template (QSaveFile)%8.1f us\n", write);
+    std::printf("core  read+check+decode file    %8.1f us\n", load);
+    return 0;
+}
