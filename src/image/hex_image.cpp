@@ -53,7 +53,12 @@ Outcome HexImage::readLines(const QString &path, std::vector<std::string> &lines
         const QByteArray line = file.readLine();
         if (line.trimmed().isEmpty())
             continue;
-        read.emplace_back(line.constData(), static_cast<size_t>(line.size()));
+        // Fields are found by position from the colon, so white space
+        // before it would shift every field.
+        qsizetype colon = 0;
+        while (line[colon] == ' ' || (line[colon] >= '\t' && line[colon] <= '\r'))
+            ++colon;
+        read.emplace_back(line.constData() + colon, static_cast<size_t>(line.size() - colon));
     }
     if (file.error() != QFileDevice::NoError)
         return Outcome::failure(QStringLiteral("Cannot read \"%1\":\n%2").arg(path, file.errorString()));
@@ -74,13 +79,30 @@ std::string HexImage::toText() const
     return text;
 }
 
+namespace {
+
+// Unbuffered, and a short write is retried: QSaveFile's commit() does not
+// see a failure of its own final flush and would rename a cut-off file over
+// the old one; the retry of a short write is what reports the system's reason.
+bool writeAll(QSaveFile &file, const std::string &text)
+{
+    qint64 done = 0;
+    const qint64 size = static_cast<qint64>(text.size());
+    while (done < size) {
+        const qint64 written = file.write(text.data() + done, size - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+} // namespace
+
 Outcome HexImage::write_hex_with_checksums(const QString &path) const
 {
     QSaveFile file(path);
-    const std::string text = toText();
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())
-        || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(file, toText()) || !file.commit()) {
         return Outcome::failure(QStringLiteral("Could not save \"%1\":\n%2").arg(path, file.errorString()));
     }
     return Outcome::success();

@@ -20,8 +20,8 @@ public:
     std::vector<std::string> newLines; // one record per line, as read (line end included)
 
     // Reads a file's lines without judging their content. Blank lines carry
-    // no record and are dropped. Fails, leaving `lines` alone, when the file
-    // is missing or unreadable.
+    // no record and are dropped, and so is white space before a record.
+    // Fails, leaving `lines` alone, when the file is missing or unreadable.
     static Outcome readLines(const QString &path, std::vector<std::string> &lines);
 
     // Replaces the image with the file's lines; on failure the image stays.

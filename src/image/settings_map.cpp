@@ -78,8 +78,7 @@ QString lineProblem(const std::string &raw, size_t index)
     std::string line = raw;
     while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
         line.pop_back();
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front())))
-        line.erase(line.begin());
+    // No white space before the colon: every field position counts from it.
     if (line.empty() || line[0] != ':')
         return where + QStringLiteral("does not start with a colon.");
     for (size_t i = 1; i < line.size(); ++i)
