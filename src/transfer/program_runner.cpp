@@ -33,11 +33,14 @@ RunResult ProcessRunner::run(const Launch &launch)
     watchdog.setInterval(launch.stallSeconds * 1000);
     ProgressParser parser;
 
-    connect(&process, &QProcess::readyRead, &loop, [&] {
+    const auto takeOutput = [&] {
         const QString chunk = QString::fromLocal8Bit(process.readAll());
         result.output += chunk;
         if (parser.feed(chunk))
             emit progress(parser.phase, parser.percent);
+    };
+    connect(&process, &QProcess::readyRead, &loop, [&] {
+        takeOutput();
         if (launch.stallSeconds > 0)
             watchdog.start();
     });
@@ -53,7 +56,8 @@ RunResult ProcessRunner::run(const Launch &launch)
         }
     });
     connect(&process, &QProcess::finished, &loop, [&](int code, QProcess::ExitStatus status) {
-        result.output += QString::fromLocal8Bit(process.readAll());
+        // The last lines may arrive together with the end of the run.
+        takeOutput();
         if (result.ending == RunResult::Exited && cancelRequested)
             result.ending = RunResult::Cancelled;
         if (result.ending == RunResult::Exited && status == QProcess::CrashExit)
