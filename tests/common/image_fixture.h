@@ -205,4 +205,12 @@ inline std::vector<std::string> splitLines(const QByteArray &text)
     return lines;
 }
 
+// The template image the editor starts on, as the file holds it.
+inline HexImage templateImage()
+{
+    HexImage image;
+    image.newLines = splitLines(readFile(QStringLiteral(BQ_SOURCE_DIR "/bin/default.hex")));
+    return image;
+}
+
 } // namespace bq::fixture

@@ -301,7 +301,7 @@ void TestDeviceTransfer::failuresChangeNothingAndSaySo()
     // A decodable exchange file from an earlier run must not pass for a fresh read.
     QDir().mkpath(device->setup.exchangeFolder);
     HexImage stale;
-    stale.newLines = fixture::splitLines(fixture::readFile(QStringLiteral(BQ_SOURCE_DIR "/bin/default.hex")));
+    stale = fixture::templateImage();
     fixture::setBytes(stale, 0, 24, "Stal");
     QVERIFY(fixture::writeFile(device->exchangeFile(), fixture::joined(stale.newLines)));
 

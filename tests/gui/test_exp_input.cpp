@@ -1,5 +1,6 @@
 // The Exp. Input tab driven as a user would: files loaded and saved through
 // the control bar, lists picked, arrows stepped, boxes clicked.
+#include "file_actions.h"
 #include "image_fixture.h"
 #include "user_actions.h"
 #include "window_fixture.h"
@@ -30,12 +31,7 @@ constexpr int MIN_CC = 39;
 constexpr int MAX_CC = 40;
 constexpr int BYTE = 22;
 
-HexImage templateImage()
-{
-    HexImage image;
-    image.newLines = fixture::splitLines(fixture::readFile(QStringLiteral(BQ_SOURCE_DIR "/bin/default.hex")));
-    return image;
-}
+using fixture::templateImage;
 
 } // namespace
 
@@ -299,33 +295,8 @@ private:
         fixture::setByte(image, pedrinCh(k), BYTE, ch);
     }
 
-    // Loads through "load from computer"; true when it went without a message.
-    bool load(const HexImage &image)
-    {
-        const QString path = tmp->filePath(QStringLiteral("in.hex"));
-        if (!fixture::writeFile(path, fixture::joined(image.newLines)))
-            return false;
-        dialogs::setNextFileName(path);
-        test::click(child<QPushButton>(window.get(), QStringLiteral("button_load_from_computer")));
-        return dialogs::takeShown().isEmpty();
-    }
-
-    // Saves through "save to computer" and reads the file back.
-    HexImage save()
-    {
-        const QString path = tmp->filePath(QStringLiteral("out.hex"));
-        QFile::remove(path);
-        dialogs::setNextFileName(path);
-        test::click(child<QPushButton>(window.get(), QStringLiteral("button_save_to_computer")));
-        const QList<dialogs::Shown> shown = dialogs::takeShown();
-        HexImage saved;
-        saved.newLines = fixture::splitLines(fixture::readFile(path));
-        if (shown.size() != 1 || shown[0].text != QLatin1String("Saved to computer") || saved.newLines.empty()) {
-            QTest::qFail("the save did not succeed", __FILE__, __LINE__);
-            return templateImage(); // something the checks can read without crashing
-        }
-        return saved;
-    }
+    bool load(const HexImage &image) { return test::loadThroughControlBar(*window, *tmp, image); }
+    HexImage save() { return test::saveThroughControlBar(*window, *tmp); }
 
     void clickArrow() { test::click(child<QPushButton>(window.get(), QStringLiteral("button_pijl"))); }
 

@@ -24,12 +24,7 @@ namespace {
 constexpr int START_PRESET = 14; // byte 23
 constexpr int MARKER = 53;       // byte 22
 
-HexImage templateImage()
-{
-    HexImage image;
-    image.newLines = fixture::splitLines(fixture::readFile(QStringLiteral(BQ_SOURCE_DIR "/bin/default.hex")));
-    return image;
-}
+using fixture::templateImage;
 
 // A printable name of `length` characters without surrounding blanks.
 QByteArray name(int seed, int length)

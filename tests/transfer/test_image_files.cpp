@@ -15,12 +15,7 @@ using namespace bq;
 
 namespace {
 
-HexImage templateImage()
-{
-    HexImage image;
-    image.newLines = fixture::splitLines(fixture::readFile(QStringLiteral(BQ_SOURCE_DIR "/bin/default.hex")));
-    return image;
-}
+using fixture::templateImage;
 
 // Lowers the largest file this process may write, for the lifetime of the
 // object, so a write fails part way as it would on a full disk; works for
