@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-utils imagemagick
   fonts-urw-base35 fontconfig
   avrdude srecord
   clang libclang-rt-14-dev
