@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -108,6 +109,39 @@ private slots:
         QVERIFY(w->pages->label_lcd[0]->alignment() & Qt::AlignLeft);
         QVERIFY(!w->pages->combobox_page_kleur[0]->isEditable());
         QCOMPARE(w->pages->combobox_page_kleur[0]->count(), 8);
+    }
+
+    // The font package makes the named families real fonts, not fallbacks.
+    void fontsResolve()
+    {
+        const QString sans = QFontInfo(w->platform.FONT).family();
+        QVERIFY2(sans.contains(QStringLiteral("Helvetica")) || sans.contains(QStringLiteral("Nimbus Sans")),
+                 qPrintable(sans));
+        QVERIFY2(QFontInfo(w->platform.FONT_LCD).fixedPitch(), qPrintable(QFontInfo(w->platform.FONT_LCD).family()));
+    }
+
+    // Without the template the editor says so and opens on the initial values.
+    void missingTemplateOpensOnInitialValues()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("bin")));
+        for (const char *asset : {"logo.ico", "button.png", "tavik.png"})
+            QVERIFY(QFile::copy(QStringLiteral(BQ_BUILD_DIR "/bin/") + QLatin1String(asset),
+                                dir.filePath(QStringLiteral("bin/") + QLatin1String(asset))));
+        Platform platform = test::testPlatform();
+        platform.path_bin = dir.filePath("bin") + QLatin1Char('/');
+
+        dialogs::setRecording(true);
+        dialogs::takeShown();
+        MainWindow window(platform);
+        window.startUp();
+        const QList<dialogs::Shown> shown = dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("File does not exist!"));
+        QVERIFY(window.image.newLines.empty());
+        QCOMPARE(window.pages->label_knop_name[6]->text(), QStringLiteral("ia7"));
+        QCOMPARE(window.pages->label_lcd[6]->text(), QStringLiteral("7"));
+        QCOMPARE(window.model.settings.var_global_scenes_cc, 34);
     }
 
     // Only the icon failure is caught: one box, then a normal start.
