@@ -1,5 +1,6 @@
 # Two entry points: `make run` and `make test`. Both install what is missing.
 BUILD ?= build
+MAKEFLAGS += --no-print-directory
 JOBS ?= 2
 
 .PHONY: deps configure build run test bench fuzz clean
