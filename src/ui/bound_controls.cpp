@@ -1,5 +1,4 @@
 #include "bound_controls.h"
-#include "number_field.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -46,10 +45,15 @@ BoundRadio::BoundRadio(int &field, int value, const QString &text, QWidget *pare
 
 void BoundRadio::showValue() { setChecked(m_field == m_value); }
 
-void bind(NumberField *numberField, int &field)
+BoundNumber::BoundNumber(const NumberPlace &place, Settings &settings, QWidget *parent)
+    : NumberField(place.arrowMin, place.arrowMax, parent), m_field(settings.*place.field)
 {
-    QObject::connect(numberField, &NumberField::edited, numberField, [&field](int value) { field = value; });
-    numberField->setValue(field);
+    setObjectName(QLatin1String(place.name));
+    setGeometry(place.geometry);
+    connect(this, &NumberField::edited, this, [this](int value) { m_field = value; });
+    showValue();
 }
+
+void BoundNumber::showValue() { setValue(m_field); }
 
 } // namespace bq

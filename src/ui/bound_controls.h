@@ -3,12 +3,14 @@
 // settings record: the widget shows the integer, and only the user's own
 // action writes it. A loaded value the widget cannot show as such (a check
 // byte of 5, a long-press byte of 2) is kept until the user touches it.
+#include "model/model.h"
+#include "number_field.h"
+
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QRect>
 
 namespace bq {
-
-class NumberField;
 
 // Ticked when the field is 1. A click sets 1 when no tick was shown, else 0.
 class BoundCheck : public QCheckBox {
@@ -34,7 +36,24 @@ private:
     int m_value;
 };
 
-// Every user change of the field's number goes into `field` at once.
-void bind(NumberField *numberField, int &field);
+// Where a number field of the settings record stands and how far its arrows go.
+struct NumberPlace {
+    const char *name;
+    int Settings::*field;
+    QRect geometry;
+    int arrowMin;
+    int arrowMax;
+};
+
+// A number field whose every user change goes into its field at once.
+class BoundNumber : public NumberField {
+    Q_OBJECT
+public:
+    BoundNumber(const NumberPlace &place, Settings &settings, QWidget *parent);
+    void showValue();
+
+private:
+    int &m_field;
+};
 
 } // namespace bq

@@ -41,15 +41,7 @@ const LabelSpec kPedalLabels[] = {
     {"max", {195, 95, 30, 25}},
 };
 
-struct NumberSpec {
-    const char *name;
-    int Settings::*field;
-    QRect geometry;
-    int arrowMin;
-    int arrowMax;
-};
-
-const NumberSpec kPedalNumbers[] = {
+const NumberPlace kPedalNumbers[] = {
     {"spinbox_exp1_cc", &Settings::var_exp1_cc, {135, 30, 55, 25}, 0, 127},
     {"spinbox_exp1_ch", &Settings::var_exp1_ch, {195, 30, 55, 25}, 1, 16},
     {"spinbox_auto1_cc", &Settings::var_auto1_cc, {140, 60, 50, 25}, 0, 127},
@@ -180,14 +172,8 @@ void ExpInputTab::buildPedalLabels()
 void ExpInputTab::buildPedalFields()
 {
     Settings &s = w.model.settings;
-    for (const NumberSpec &spec : kPedalNumbers) {
-        auto *field = new NumberField(spec.arrowMin, spec.arrowMax, pedalInside);
-        field->setObjectName(QLatin1String(spec.name));
-        field->setGeometry(spec.geometry);
-        int &bound = s.*spec.field;
-        bind(field, bound);
-        numbers.push_back({field, &bound});
-    }
+    for (const NumberPlace &place : kPedalNumbers)
+        numbers.push_back(new BoundNumber(place, s, pedalInside));
     spinbox_auto1_cc = pedalInside->findChild<NumberField *>(QStringLiteral("spinbox_auto1_cc"));
     spinbox_auto1_ch = pedalInside->findChild<NumberField *>(QStringLiteral("spinbox_auto1_ch"));
 
@@ -285,8 +271,8 @@ void ExpInputTab::showModel()
 {
     for (int n = 0; n < PEDRIN_ACTIONS; ++n)
         showPedrinRow(n);
-    for (const BoundNumber &b : numbers)
-        b.widget->setValue(*b.field);
+    for (BoundNumber *number : numbers)
+        number->showValue();
     checkbutton_exp1_auto->showValue();
     checkbutton_exp1_resend->showValue();
     showAutoFields(w.model.settings.var_auto1_cc != 0);

@@ -17,6 +17,7 @@ namespace bq {
 class MainWindow;
 class CommandRow;
 class BoundCheck;
+class BoundNumber;
 class NumberField;
 
 class ExpInputTab : public QObject {
@@ -56,11 +57,7 @@ private:
     QWidget *pedalInside = nullptr;
     std::array<QLineEdit *, PEDRIN_ACTIONS> nameEntries{};
     std::array<CommandRow *, PEDRIN_ACTIONS> rows{};
-    struct BoundNumber {
-        NumberField *widget;
-        int *field;
-    };
-    std::vector<BoundNumber> numbers;
+    std::vector<BoundNumber *> numbers;
     BoundCheck *checkbutton_exp1_auto = nullptr;
     BoundCheck *checkbutton_exp1_resend = nullptr;
     NumberField *spinbox_auto1_cc = nullptr;

@@ -65,25 +65,21 @@ const CheckSpec kChecks[] = {
     {"checkbutton_global_reset_steps", &Settings::var_global_reset_steps, {140, 45}},
 };
 
-struct NumberSpec {
+struct GroupNumber {
     Group group;
-    const char *name;
-    int Settings::*field;
-    QRect geometry;
-    int arrowMin;
-    int arrowMax;
+    NumberPlace place;
 };
 
-const NumberSpec kNumbers[] = {
-    {MISC, "spinbox_global_cc_start_value", &Settings::var_global_cc_start_value, {140, 80, 60, 25}, 0, 127},
-    {MISC, "spinbox_global_reset_lcd", &Settings::var_global_reset_lcd, {140, 155, 50, 25}, 0, 10},
-    {MISC, "spinbox_global_start_page", &Settings::var_global_start_page, {140, 190, 50, 25}, 1, 6},
-    {MISC, "spinbox_global_looper_page", &Settings::var_global_looper_page, {140, 225, 50, 25}, 0, 6},
-    {EXTERNAL_DEVICE, "spinbox_global_midi_channel", &Settings::var_global_midi_channel, {140, 10, 55, 25}, 1, 16},
-    {EXTERNAL_DEVICE, "spinbox_global_start_preset", &Settings::var_global_start_preset, {140, 50, 55, 25}, 0, 127},
-    {EXTERNAL_DEVICE, "spinbox_global_scenes_cc", &Settings::var_global_scenes_cc, {140, 90, 55, 25}, 0, 127},
-    {EXPR_CALIBRATION, "spinbox_global_exp1_min", &Settings::var_global_exp1_min, {140, 35, 55, 25}, 0, 255},
-    {EXPR_CALIBRATION, "spinbox_global_exp1_max", &Settings::var_global_exp1_max, {210, 35, 55, 25}, 0, 255},
+const GroupNumber kNumbers[] = {
+    {MISC, {"spinbox_global_cc_start_value", &Settings::var_global_cc_start_value, {140, 80, 60, 25}, 0, 127}},
+    {MISC, {"spinbox_global_reset_lcd", &Settings::var_global_reset_lcd, {140, 155, 50, 25}, 0, 10}},
+    {MISC, {"spinbox_global_start_page", &Settings::var_global_start_page, {140, 190, 50, 25}, 1, 6}},
+    {MISC, {"spinbox_global_looper_page", &Settings::var_global_looper_page, {140, 225, 50, 25}, 0, 6}},
+    {EXTERNAL_DEVICE, {"spinbox_global_midi_channel", &Settings::var_global_midi_channel, {140, 10, 55, 25}, 1, 16}},
+    {EXTERNAL_DEVICE, {"spinbox_global_start_preset", &Settings::var_global_start_preset, {140, 50, 55, 25}, 0, 127}},
+    {EXTERNAL_DEVICE, {"spinbox_global_scenes_cc", &Settings::var_global_scenes_cc, {140, 90, 55, 25}, 0, 127}},
+    {EXPR_CALIBRATION, {"spinbox_global_exp1_min", &Settings::var_global_exp1_min, {140, 35, 55, 25}, 0, 255}},
+    {EXPR_CALIBRATION, {"spinbox_global_exp1_max", &Settings::var_global_exp1_max, {210, 35, 55, 25}, 0, 255}},
 };
 
 struct RadioSpec {
@@ -172,14 +168,10 @@ void GlobalTab::buildRadios()
 
 void GlobalTab::buildNumberFields()
 {
-    for (const NumberSpec &n : kNumbers) {
-        auto *field = new NumberField(n.arrowMin, n.arrowMax, groups[n.group]);
-        field->setObjectName(QLatin1String(n.name));
-        field->setGeometry(n.geometry);
+    for (const GroupNumber &n : kNumbers) {
+        auto *field = new BoundNumber(n.place, w.model.settings, groups[n.group]);
         field->setFont(w.platform.FONT);
-        int &bound = w.model.settings.*n.field;
-        bind(field, bound);
-        numbers.push_back({field, &bound});
+        numbers.push_back(field);
     }
 }
 
@@ -189,8 +181,8 @@ void GlobalTab::showModel()
         check->showValue();
     for (BoundRadio *radio : radios)
         radio->showValue();
-    for (const BoundNumber &n : numbers)
-        n.widget->setValue(*n.field);
+    for (BoundNumber *number : numbers)
+        number->showValue();
 }
 
 } // namespace bq

@@ -9,6 +9,7 @@ namespace bq {
 
 class MainWindow;
 class BoundCheck;
+class BoundNumber;
 class BoundRadio;
 class NumberField;
 
@@ -31,11 +32,7 @@ private:
     std::vector<QFrame *> groups;
     std::vector<BoundCheck *> checks;
     std::vector<BoundRadio *> radios;
-    struct BoundNumber {
-        NumberField *widget;
-        int *field;
-    };
-    std::vector<BoundNumber> numbers;
+    std::vector<BoundNumber *> numbers;
 };
 
 } // namespace bq
