@@ -69,6 +69,13 @@ void report(MainWindow &w, const Outcome &outcome)
         dialogs::information(&w, outcome.message);
 }
 
+// Runs one transfer while the progress dialog is up.
+template <typename Run> Outcome withProgress(MainWindow &w, DeviceTransfer &d, Run run)
+{
+    RunProgress progress(w, d);
+    return run();
+}
+
 } // namespace
 
 void MainWindow::press_load_from_device()
@@ -76,11 +83,7 @@ void MainWindow::press_load_from_device()
     DeviceTransfer &d = deviceOf(*this);
     if (d.busy())
         return;
-    Outcome read;
-    {
-        RunProgress progress(*this, d);
-        read = d.readSettings();
-    }
+    const Outcome read = withProgress(*this, d, [&] { return d.readSettings(); });
     if (!read.ok) {
         report(*this, read);
         return;
@@ -107,11 +110,7 @@ void MainWindow::press_save_to_device()
         report(*this, encoded);
         return;
     }
-    Outcome sent;
-    {
-        RunProgress progress(*this, d);
-        sent = d.sendSettings(image);
-    }
+    const Outcome sent = withProgress(*this, d, [&] { return d.sendSettings(image); });
     report(*this, sent);
 }
 
@@ -123,11 +122,7 @@ void MainWindow::press_update_firmware()
     const QString firmware = dialogs::openFileName(this);
     if (firmware.isEmpty())
         return;
-    Outcome updated;
-    {
-        RunProgress progress(*this, d);
-        updated = d.updateFirmware(firmware);
-    }
+    const Outcome updated = withProgress(*this, d, [&] { return d.updateFirmware(firmware); });
     report(*this, updated);
 }
 
@@ -136,11 +131,7 @@ void MainWindow::test_connection()
     DeviceTransfer &d = deviceOf(*this);
     if (d.busy())
         return;
-    Outcome tested;
-    {
-        RunProgress progress(*this, d);
-        tested = d.testConnection();
-    }
+    const Outcome tested = withProgress(*this, d, [&] { return d.testConnection(); });
     report(*this, tested);
 }
 
