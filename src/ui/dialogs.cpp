@@ -12,6 +12,7 @@ namespace {
 bool recording = false;
 QList<Shown> shown;
 std::optional<QString> nextFileName;
+QList<QMessageBox::StandardButton> answers;
 
 const QString kFilters = QStringLiteral("hex files (*.hex);;all files (*.*)");
 const QString kTitle = QStringLiteral("Select file");
@@ -40,6 +41,19 @@ std::optional<QString> takeNextFileName()
 void information(QWidget *parent, const QString &text) { show(parent, Shown::Information, text); }
 void error(QWidget *parent, const QString &text) { show(parent, Shown::Error, text); }
 
+QMessageBox::StandardButton ask(QWidget *parent, const QString &text, QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton escape)
+{
+    if (recording) {
+        shown.append({Shown::Information, text});
+        return answers.isEmpty() ? escape : answers.takeFirst();
+    }
+    QMessageBox box(QMessageBox::Question, titel(), text, buttons, parent);
+    box.setEscapeButton(escape);
+    const auto picked = static_cast<QMessageBox::StandardButton>(box.exec());
+    return picked == QMessageBox::NoButton ? escape : picked;
+}
+
 QString openFileName(QWidget *parent)
 {
     if (auto answer = takeNextFileName())
@@ -65,5 +79,7 @@ QList<Shown> takeShown()
 }
 
 void setNextFileName(const QString &name) { nextFileName = name; }
+
+void queueAnswer(QMessageBox::StandardButton answer) { answers.append(answer); }
 
 } // namespace bq::dialogs

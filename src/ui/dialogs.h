@@ -3,6 +3,7 @@
 // with the window title. Tests answer them in advance instead of clicking
 // through a real modal loop.
 #include <QList>
+#include <QMessageBox>
 #include <QString>
 
 class QWidget;
@@ -11,6 +12,11 @@ namespace bq::dialogs {
 
 void information(QWidget *parent, const QString &text);
 void error(QWidget *parent, const QString &text);
+
+// A question box titled like the others, with these buttons; returns the one
+// the user picked (the escape button when the box is closed).
+QMessageBox::StandardButton ask(QWidget *parent, const QString &text, QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton escape = QMessageBox::Cancel);
 
 // "Select file" dialogs with the "hex files" and "all files" filters. An
 // empty result means the user cancelled.
@@ -27,5 +33,9 @@ void setRecording(bool on);
 QList<Shown> takeShown();
 // The next file dialog returns this name without showing; "" cancels.
 void setNextFileName(const QString &name);
+// While recording, questions are kept with the other boxes (as Information)
+// and answered from this queue, first in first out; an empty queue answers
+// with the escape button.
+void queueAnswer(QMessageBox::StandardButton answer);
 
 } // namespace bq::dialogs
