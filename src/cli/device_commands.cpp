@@ -1,0 +1,156 @@
+// The commands that reach the controller: read, send and firmware. They run
+// the same transfers as the window's buttons, with avrdude's progress as a
+// bar on stderr when that is a terminal.
+#include "subcommands.h"
+#include "transfer/device_transfer.h"
+#include "transfer/file_transfer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <unistd.h>
+
+namespace bq::cli {
+
+namespace {
+
+struct ProgrammerOptions {
+    QCommandLineOption programmer{QStringLiteral("c"), QStringLiteral("avrdude's programmer (default usbasp)."),
+                                  QStringLiteral("PROGRAMMER")};
+    QCommandLineOption port{QStringLiteral("P"), QStringLiteral("avrdude's port (default usb)."), QStringLiteral("PORT")};
+    QCommandLineOption baud{QStringLiteral("b"), QStringLiteral("avrdude's baud rate for serial programmers."),
+                            QStringLiteral("BAUD")};
+    void addTo(QCommandLineParser &parser) const { parser.addOptions({programmer, port, baud}); }
+};
+
+DeviceSetup setupFor(const QCommandLineParser &parser, const ProgrammerOptions &o)
+{
+    const QString dir = programFolder();
+    DeviceSetup setup = DeviceSetup::forThisSystem(dir, dir + QStringLiteral("/avr/bin/"),
+                                                   QDir::homePath() + QStringLiteral("/Documents/"));
+    if (parser.isSet(o.programmer) || parser.isSet(o.port) || parser.isSet(o.baud)) {
+        setup.avrdude.programmer = {QStringLiteral("-c"), parser.isSet(o.programmer) ? parser.value(o.programmer) : QStringLiteral("usbasp"),
+                                    QStringLiteral("-P"), parser.isSet(o.port) ? parser.value(o.port) : QStringLiteral("usb")};
+        if (parser.isSet(o.baud))
+            setup.avrdude.programmer << QStringLiteral("-b") << parser.value(o.baud);
+    }
+    return setup;
+}
+
+// avrdude's steps as lines and, on a terminal, its progress as one redrawn bar.
+class StderrProgress {
+public:
+    explicit StderrProgress(DeviceTransfer &device) : terminal(isatty(fileno(stderr)) == 1)
+    {
+        QObject::connect(&device, &DeviceTransfer::stepStarted, &device, [this](const QString &step) {
+            endBar();
+            say(step + QStringLiteral("..."));
+        });
+        if (!terminal)
+            return;
+        QObject::connect(&device.runner(), &ProgramRunner::progress, &device, [this](const QString &phase, int percent) {
+            constexpr int width = 40;
+            const int filled = percent * width / 100;
+            const QByteArray bar = QStringLiteral("\r%1 |%2%3| %4%")
+                                       .arg(phase, -8)
+                                       .arg(QString(filled, QLatin1Char('#')), QString(width - filled, QLatin1Char(' ')))
+                                       .arg(percent, 3)
+                                       .toLocal8Bit();
+            std::fwrite(bar.constData(), 1, static_cast<size_t>(bar.size()), stderr);
+            std::fflush(stderr);
+            drawn = true;
+        });
+    }
+    ~StderrProgress() { endBar(); }
+
+private:
+    void endBar()
+    {
+        if (drawn)
+            std::fputc('\n', stderr);
+        drawn = false;
+    }
+    const bool terminal;
+    bool drawn = false;
+};
+
+int report(const Outcome &outcome)
+{
+    if (!outcome.message.isEmpty())
+        say(outcome.message);
+    return outcome.ok ? Success : Refused;
+}
+
+} // namespace
+
+int runRead(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("Write the settings read to this file."), QStringLiteral("OUT"));
+    parser.addOption(output);
+    const ProgrammerOptions programmer;
+    programmer.addTo(parser);
+    if (const int status = parse(parser, arguments, {}); status >= 0)
+        return status;
+    const QString out = parser.value(output);
+    if (out.isEmpty()) {
+        say(QStringLiteral("Missing -o OUT: the file to write."));
+        return UsageError;
+    }
+    DeviceTransfer device(setupFor(parser, programmer));
+    Outcome read;
+    {
+        StderrProgress progress(device);
+        read = device.readSettings();
+    }
+    if (!read.ok)
+        return report(read);
+    HexImage image;
+    Model model;
+    if (!loadSettings(device.exchangeFile(), image, model))
+        return Refused;
+    const QString firmware = firmwareVersion(image);
+    if (firmware != QLatin1String(VERSION))
+        say(QStringLiteral("Editor (%1) and Firmware (%2) versions are not identical.\n\nPlease update!")
+                .arg(QLatin1String(VERSION), firmware));
+    return report(image.write_hex_with_checksums(out));
+}
+
+int runSend(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const ProgrammerOptions programmer;
+    programmer.addTo(parser);
+    if (const int status = parse(parser, arguments, {QStringLiteral("FILE The settings file (.hex) to send.")});
+        status >= 0)
+        return status;
+    HexImage image;
+    Model model;
+    if (!loadSettings(parser.positionalArguments()[0], image, model))
+        return Refused;
+    if (const Outcome encoded = encodeForSave(image, model); !encoded.ok)
+        return report(encoded);
+    DeviceTransfer device(setupFor(parser, programmer));
+    StderrProgress progress(device);
+    return report(device.sendSettings(image));
+}
+
+int runFirmware(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const ProgrammerOptions programmer;
+    programmer.addTo(parser);
+    if (const int status = parse(parser, arguments, {QStringLiteral("FILE.hex The firmware file.")}); status >= 0)
+        return status;
+    const QString firmware = QFileInfo(parser.positionalArguments()[0]).absoluteFilePath();
+    if (!QFileInfo(firmware).isFile()) {
+        say(QStringLiteral("%1: %2").arg(parser.positionalArguments()[0], QLatin1String(kFileDoesNotExist)));
+        return Refused;
+    }
+    DeviceTransfer device(setupFor(parser, programmer));
+    StderrProgress progress(device);
+    return report(device.updateFirmware(firmware));
+}
+
+} // namespace bq::cli

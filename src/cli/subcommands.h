@@ -1,0 +1,49 @@
+#pragma once
+// What the subcommands share: their table entry, argument parsing, output.
+#include "image/hex_image.h"
+#include "image/settings_map.h"
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+namespace bq::cli {
+
+enum Status { Success = 0, Refused = 1, UsageError = 2 };
+
+struct Subcommand {
+    const char *name;
+    const char *synopsis; // arguments after the name, as in "FILE [--json]"
+    const char *summary;
+    bool drawsPictures; // needs a QGuiApplication (fonts)
+    int (*run)(const QStringList &arguments); // arguments[0] is the program, [1] the name
+};
+
+const std::vector<Subcommand> &subcommands();
+
+// Parses the arguments of one subcommand that takes exactly `positional`
+// file names (their descriptions). Returns -1 to go on, or the status to
+// exit with (help shown: 0; usage error: 2, said on stderr).
+int parse(QCommandLineParser &parser, const QStringList &arguments, const QStringList &positional);
+
+void say(const QString &message);       // a line to stderr
+void print(const QByteArray &text);     // to stdout as it is
+void printLines(const QStringList &lines);
+
+// A settings file loaded as the window loads it. The editor's messages go to
+// stderr; false when the editor would refuse the file.
+bool loadSettings(const QString &path, HexImage &image, Model &model);
+
+// The folder of the program, links resolved.
+QString programFolder();
+
+int runCheck(const QStringList &arguments);
+int runShow(const QStringList &arguments);
+int runDiff(const QStringList &arguments);
+int runImport(const QStringList &arguments);
+int runSheet(const QStringList &arguments);
+int runRead(const QStringList &arguments);
+int runSend(const QStringList &arguments);
+int runFirmware(const QStringList &arguments);
+
+} // namespace bq::cli
