@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStyleFactory>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -16,7 +17,11 @@ int main(int argc, char **argv)
     // Links resolved, so a symlinked launcher still finds the assets.
     const QString programDir = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
     bq::MainWindow window(bq::Platform::current(programDir));
-    window.startUp();
+    // `brisko-quarnel FILE.hex` opens on that file instead of the template.
+    const QStringList args = app.arguments();
+    window.startUp(args.size() > 1 ? args.at(1) : QString());
     window.show();
+    // Asked once the window is up, so the question stands in front of it.
+    QTimer::singleShot(0, &window, &bq::MainWindow::offerRecovery);
     return app.exec();
 }

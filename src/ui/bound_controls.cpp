@@ -25,6 +25,7 @@ BoundCheck::BoundCheck(int &field, QWidget *parent) : QCheckBox(parent), m_field
     connect(this, &QCheckBox::clicked, this, [this](bool ticked) {
         m_field = ticked ? 1 : 0;
         showValue();
+        emit userChanged();
     });
     showValue();
 }
@@ -39,6 +40,7 @@ BoundRadio::BoundRadio(int &field, int value, const QString &text, QWidget *pare
     connect(this, &QRadioButton::clicked, this, [this] {
         m_field = m_value;
         showValue();
+        emit userChanged();
     });
     showValue();
 }
@@ -51,6 +53,8 @@ BoundNumber::BoundNumber(const NumberPlace &place, Settings &settings, QWidget *
     setObjectName(QLatin1String(place.name));
     setGeometry(place.geometry);
     connect(this, &NumberField::edited, this, [this](int value) { m_field = value; });
+    connect(this, &NumberField::stepped, this, &BoundNumber::userChanged);
+    connect(this, &QAbstractSpinBox::editingFinished, this, &BoundNumber::userChanged);
     showValue();
 }
 

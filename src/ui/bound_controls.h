@@ -19,6 +19,10 @@ public:
     BoundCheck(int &field, QWidget *parent);
     void showValue();
 
+signals:
+    // The user's click wrote the field.
+    void userChanged();
+
 private:
     int &m_field;
 };
@@ -30,6 +34,10 @@ class BoundRadio : public QRadioButton {
 public:
     BoundRadio(int &field, int value, const QString &text, QWidget *parent);
     void showValue();
+
+signals:
+    // The user's click wrote the field.
+    void userChanged();
 
 private:
     int &m_field;
@@ -51,6 +59,10 @@ class BoundNumber : public NumberField {
 public:
     BoundNumber(const NumberPlace &place, Settings &settings, QWidget *parent);
     void showValue();
+
+signals:
+    // An arrow step, or typing that was finished (Return or leaving the field).
+    void userChanged();
 
 private:
     int &m_field;

@@ -92,6 +92,8 @@ void ButtonPages::buildPage(int p)
     entry->setGeometry(80, 10, 100, 30);
     connect(entry, &QLineEdit::textEdited, this, [this, p](const QString &text) { w.model.pages[p].name = text; });
     connect(entry, &QLineEdit::returnPressed, this, [this, p] { enter_name_page(p); });
+    // A name typed without Return is one step once the field is left.
+    connect(entry, &QLineEdit::editingFinished, this, [this, p] { recordPageEdit(p); });
     entry_page_name[p] = entry;
 
     label(page, QStringLiteral("color off"), pf.FONT_KNOP_NR, plain, {240, 15, 80, 20})
@@ -180,13 +182,17 @@ void ButtonPages::enter_name_page(int p)
     QLineEdit *entry = entry_page_name[p];
     entry->setText(entry->text().left(12));
     w.model.pages[p].name = entry->text();
+    recordPageEdit(p);
 }
 
 void ButtonPages::kleur_changed(int p)
 {
     w.model.pages[p].color = combobox_page_kleur[p]->currentIndex();
     showPageColour(p);
+    recordPageEdit(p);
 }
+
+void ButtonPages::recordPageEdit(int p) { w.document.recordStep(tr("Edit page %1").arg(p + 1)); }
 
 void ButtonPages::on_drag_stop(int t, Qt::KeyboardModifiers modifiers)
 {
@@ -196,10 +202,14 @@ void ButtonPages::on_drag_stop(int t, Qt::KeyboardModifiers modifiers)
     for (int i = first; i < first + 6; ++i) {
         if (i == t || !overlaps(dragged, button_knop[i]->geometry()))
             continue;
+        // What is typed into the panel belongs to the shown button: it goes
+        // there first, as a press would put it, before the drop moves entries.
+        w.normalPress->commitTyped();
         w.model.blocksavecurrentsettings = true;
         drop(t, i, mask);
         w.normalPress->press_button(i);
         w.model.blocksavecurrentsettings = false;
+        w.document.recordStep(tr("Drag IA %1 to IA %2").arg(t + 1).arg(i + 1));
     }
     button_knop[t]->move(button_position[t % 6]);
 }

@@ -44,6 +44,7 @@ private:
     void buildPosition(QWidget *page, int k);
     void drop(int t, int i, int mask);
     void showPageColour(int p);
+    void recordPageEdit(int p);
 
     MainWindow &w;
 };

@@ -185,7 +185,14 @@ void ExpInputTab::buildPedalFields()
     checkbutton_exp1_resend = new BoundCheck(s.var_exp1_resend, pedalInside);
     checkbutton_exp1_resend->setObjectName(QStringLiteral("checkbutton_exp1_resend"));
     checkbutton_exp1_resend->setGeometry(QRect(QPoint(195, 160), kCheckSize));
+
+    for (BoundNumber *number : numbers)
+        connect(number, &BoundNumber::userChanged, this, &ExpInputTab::recordEdit);
+    // The auto-on box records through its handler, after it also cleared the cc.
+    connect(checkbutton_exp1_resend, &BoundCheck::userChanged, this, &ExpInputTab::recordEdit);
 }
+
+void ExpInputTab::recordEdit() { w.document.recordStep(tr("Edit Exp. Input")); }
 
 void ExpInputTab::buildArrow(QFrame *frame_tab_expinput)
 {
@@ -206,6 +213,7 @@ void ExpInputTab::enter_name(int n)
     const QString name = nameEntries[n]->text().left(kPedrinNameChars);
     nameEntries[n]->setText(name);
     w.model.ias[MAX2 + n].name = name;
+    recordEdit();
 }
 
 void ExpInputTab::cmd_changed(int n, const QString &text)
@@ -216,12 +224,14 @@ void ExpInputTab::cmd_changed(int n, const QString &text)
         return;
     w.model.ias[MAX2 + n].cmd[0].type = *code;
     rows[n]->applyPresentation(presentation(*code, true));
+    recordEdit();
 }
 
 void ExpInputTab::cch_changed(bool is_cc, int n, int value)
 {
     Cmd &cmd = w.model.ias[MAX2 + n].cmd[0];
     (is_cc ? cmd.cc : cmd.ch) = value;
+    recordEdit();
 }
 
 void ExpInputTab::checkbutton_autoexp(int)
@@ -235,6 +245,7 @@ void ExpInputTab::checkbutton_autoexp(int)
     } else {
         showAutoFields(true);
     }
+    recordEdit();
 }
 
 void ExpInputTab::showAutoFields(bool shown)

@@ -37,6 +37,7 @@ public:
     void press_exppijl();
 
 private:
+    void recordEdit();
     QFrame *titledFrame(QFrame *parent, const QString &name, QRect geometry, const QString &picture,
                         const QString &title, const QString &titleName, QRect titleGeometry);
     QWidget *innerPanel(QFrame *parent, const QString &name, QSize size, QFrame *&panel);

@@ -7,32 +7,52 @@ namespace bq {
 
 void MainWindow::press_load_from_computer()
 {
+    if (!keepOrDiscardChanges())
+        return;
     const QString path = dialogs::openFileName(this);
     if (path.isEmpty())
         return;
     // A refused file changes nothing: the image, the model and whatever the
-    // user has on screen stay as they were.
-    finishDecode(loadFromFile(path, image, model));
+    // user has on screen stay as they were, and so does the history.
+    const DecodeResult result = loadFromFile(path, image, model);
+    finishDecode(result);
+    if (result.decoded)
+        document.loadedImage(tr("Load file"), path);
 }
 
-void MainWindow::press_save_to_computer()
+void MainWindow::openFile(const QString &path)
+{
+    if (!keepOrDiscardChanges())
+        return;
+    const DecodeResult result = loadFromFile(path, image, model);
+    finishDecode(result);
+    if (result.decoded)
+        document.loadedImage(tr("Load file"), path);
+}
+
+void MainWindow::press_save_to_computer() { saveToComputer(); }
+
+bool MainWindow::saveToComputer()
 {
     // The model goes into the image before the dialog, also when it is then
     // cancelled.
     const Outcome encoded = encodeForSave(image, model);
     if (!encoded.ok) {
         dialogs::error(this, encoded.message);
-        return;
+        return false;
     }
+    document.imageEncoded();
     const QString name = dialogs::saveFileName(this);
     if (name.isEmpty())
-        return;
+        return false;
     const Outcome written = writeToFile(name, image);
     if (!written.ok) {
         dialogs::error(this, written.message);
-        return;
+        return false;
     }
+    document.markSaved(withHexSuffix(name));
     dialogs::information(this, QStringLiteral("Saved to computer"));
+    return true;
 }
 
 } // namespace bq

@@ -103,6 +103,7 @@ GlobalTab::GlobalTab(MainWindow &window, QFrame *frame_tab_global) : QObject(fra
     buildChecks();
     buildRadios();
     buildNumberFields();
+    recordEdits();
 }
 
 void GlobalTab::buildGroups(QFrame *frame_tab_global)
@@ -173,6 +174,17 @@ void GlobalTab::buildNumberFields()
         field->setFont(w.platform.FONT);
         numbers.push_back(field);
     }
+}
+
+void GlobalTab::recordEdits()
+{
+    const auto record = [this] { w.document.recordStep(tr("Edit global options")); };
+    for (BoundCheck *check : checks)
+        connect(check, &BoundCheck::userChanged, this, record);
+    for (BoundRadio *radio : radios)
+        connect(radio, &BoundRadio::userChanged, this, record);
+    for (BoundNumber *number : numbers)
+        connect(number, &BoundNumber::userChanged, this, record);
 }
 
 void GlobalTab::showModel()

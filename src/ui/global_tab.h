@@ -27,6 +27,7 @@ private:
     void buildChecks();
     void buildRadios();
     void buildNumberFields();
+    void recordEdits();
 
     MainWindow &w;
     std::vector<QFrame *> groups;

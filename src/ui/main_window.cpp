@@ -5,6 +5,7 @@
 #include "global_tab.h"
 #include "info_panel.h"
 #include "normal_press_panel.h"
+#include "document/recovery_file.h"
 
 #include <QFile>
 #include <QFrame>
@@ -61,7 +62,8 @@ QString notebookStyle(const Platform &p)
 MainWindow::MainWindow(const Platform &p, QWidget *parent) : QWidget(parent), platform(p)
 {
     setObjectName(QStringLiteral("main_window"));
-    setWindowTitle(titel());
+    // The mark shows as "*" while there are unsaved changes.
+    setWindowTitle(titel() + QStringLiteral("[*]"));
     setIcon();
     setFixedSize(platform.app_width, platform.app_height);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -79,6 +81,15 @@ MainWindow::MainWindow(const Platform &p, QWidget *parent) : QWidget(parent), pl
     buildControlBar();
     // Created last, so it lies above everything else when shown.
     info = new InfoPanel(*this);
+
+    setAcceptDrops(true);
+    connect(&document, &Document::restored, this, &MainWindow::showRestoredModel);
+    connect(&document, &Document::modifiedChanged, this, &MainWindow::showModified);
+    recovery = new RecoveryFile(document, RecoveryFile::defaultFolder(), this);
+    connect(recovery, &RecoveryFile::cannotWrite, this, [this](const QString &why) {
+        dialogs::error(this, QStringLiteral("Unsaved changes cannot be kept for recovery after a crash.\n\n%1").arg(why));
+    });
+    installShortcuts();
 }
 
 MainWindow::~MainWindow() = default;
@@ -176,10 +187,18 @@ void MainWindow::buildControlBar()
     }
 }
 
-void MainWindow::startUp()
+void MainWindow::startUp(const QString &file)
 {
     const QString path = platform.asset(QStringLiteral("default.hex"));
     finishDecode(loadImageFile(path, image, model));
+    // A file named at start replaces the template; a refused one leaves it.
+    bool opened = false;
+    if (!file.isEmpty()) {
+        const DecodeResult result = loadImageFile(file, image, model);
+        finishDecode(result);
+        opened = result.decoded;
+    }
+    document.startFresh(opened ? file : QString());
     pages->setCurrentIndex(0);
     mainNotebook->setCurrentIndex(0);
 }

@@ -1,12 +1,14 @@
 #pragma once
-// The one fixed-size editor window. It owns the settings image and the model
-// and is the hub through which the panels reach each other.
+// The one fixed-size editor window. It composes the panels around the open
+// settings (the document), which own the model, the image and the history.
+#include "document/document.h"
 #include "image/hex_image.h"
 #include "image/settings_map.h"
 #include "model/model.h"
 #include "platform.h"
 
 #include <QWidget>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -21,6 +23,7 @@ class ExpInputTab;
 class GlobalTab;
 class InfoPanel;
 class DeviceTransfer;
+class RecoveryFile;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -28,8 +31,9 @@ public:
     explicit MainWindow(const Platform &platform, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Reads the template image and shows it; the first page tab is selected.
-    void startUp();
+    // Reads the template image (then `file`, when given) and shows it; the
+    // first page tab is selected.
+    void startUp(const QString &file = QString());
 
     // Shows what a decode put into the model: pages, panels and tabs.
     void showDecodedModel();
@@ -44,9 +48,32 @@ public:
     void press_update_firmware();
     void test_connection();
 
+    // Saves through the save dialog; false when cancelled or failed.
+    bool saveToComputer();
+    // Loads a file as "load from computer" does, after the unsaved-changes guard.
+    void openFile(const QString &path);
+
+    // Undo and redo, after committing what is typed but not yet committed.
+    void undo();
+    void redo();
+    // Typed values of the normal-press panel and unrecorded bound values
+    // become a step of their own, so undo, a guard or a close never drops them.
+    void commitPending();
+    // Asks to save unsaved changes first; false when the user cancelled (or
+    // the save did not happen), so the action that would discard them stops.
+    bool keepOrDiscardChanges();
+    // Offers the unsaved settings that a run which ended abnormally left behind.
+    void offerRecovery();
+    // Shows what undo or redo put into the model, keeping page and button.
+    void showRestoredModel();
+
     const Platform platform;
-    Model model;
-    HexImage image;
+    Document document;
+    Model &model = document.model;
+    HexImage &image = document.image;
+    // The settings as last read from the Tavik in this run.
+    std::optional<Model> readFromTavik;
+    RecoveryFile *recovery = nullptr;
 
     QTabWidget *mainNotebook = nullptr;
     QFrame *frame_tab_buttons = nullptr;
@@ -61,7 +88,14 @@ public:
     InfoPanel *info = nullptr;
     DeviceTransfer *device = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
+    void installShortcuts();
+    void showModified(bool modified);
     void setIcon();
     void fillBlack();
     void buildTitle();

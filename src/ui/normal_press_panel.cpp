@@ -3,6 +3,7 @@
 #include "command_row.h"
 #include "main_window.h"
 #include "model/catalogue.h"
+#include "number_field.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,6 +68,7 @@ void NormalPressPanel::buildHeader()
     entry_name_np->setStyleSheet(colours(pf.kleur_back, pf.kleur_front));
     entry_name_np->setGeometry(25, 110, 100, 30);
     connect(entry_name_np, &QLineEdit::returnPressed, this, &NormalPressPanel::enter_name);
+    connect(entry_name_np, &QLineEdit::textEdited, this, [this] { typed = true; });
 
     textLabel(this, "label_steps_np", QStringLiteral("steps"), pf.FONT, plain, {285, 80, 50, 30});
     checkbutton_steps_np = new QCheckBox(this);
@@ -102,6 +104,8 @@ void NormalPressPanel::buildRows()
         connect(row, &CommandRow::field1Stepped, this, [this, r] { cch_changed(true, r); });
         connect(row, &CommandRow::field2Stepped, this, [this, r] { cch_changed(false, r); });
         connect(row, &CommandRow::colourChosen, this, [this, r](int index) { special_changed(r, index); });
+        for (NumberField *field : {row->field1, row->field2})
+            connect(field, &NumberField::edited, this, [this] { typed = true; });
         rows[r] = row;
     }
 }
@@ -148,14 +152,30 @@ void NormalPressPanel::buildGroupRow()
 
 void NormalPressPanel::press_button(int x)
 {
-    if (!w.model.blocksavecurrentsettings)
+    if (!w.model.blocksavecurrentsettings) {
         commit();
+        recordEdit();
+    }
     w.model.knop = x;
     show(x);
 }
 
+void NormalPressPanel::commitTyped()
+{
+    if (!typed)
+        return;
+    commit();
+    recordEdit();
+}
+
+void NormalPressPanel::recordEdit()
+{
+    w.document.recordStep(tr("Edit IA %1").arg(w.model.knop + 1));
+}
+
 void NormalPressPanel::commit()
 {
+    typed = false;
     IA &ia = w.model.ias[w.model.knop];
     ia.name = entry_name_np->text().left(NAME_LENGTH);
     w.pages->showEntry(w.model.knop);
@@ -166,6 +186,7 @@ void NormalPressPanel::commit()
 
 void NormalPressPanel::show(int x)
 {
+    typed = false;
     const IA &ia = w.model.ias[x];
     entry_name_np->setText(ia.name);
     label_ia_np->setText(QStringLiteral("IA %1").arg(x + 1));
@@ -205,6 +226,7 @@ void NormalPressPanel::enter_name()
     const QString name = entry_name_np->text().left(NAME_LENGTH);
     entry_name_np->setText(name);
     showName(name);
+    recordEdit();
 }
 
 void NormalPressPanel::kleur_changed(int colourIndex)
@@ -212,14 +234,20 @@ void NormalPressPanel::kleur_changed(int colourIndex)
     showColour(colourIndex);
     w.model.ias[w.model.knop].color = colourIndex;
     w.pages->showEntry(w.model.knop);
+    recordEdit();
 }
 
 void NormalPressPanel::checkbutton_changed(int)
 {
     w.model.ias[w.model.knop].steps = checkbutton_steps_np->isChecked();
+    recordEdit();
 }
 
-void NormalPressPanel::group_changed(int grp) { w.model.ias[w.model.knop].group = grp; }
+void NormalPressPanel::group_changed(int grp)
+{
+    w.model.ias[w.model.knop].group = grp;
+    recordEdit();
+}
 
 void NormalPressPanel::cmd_changed(int nr)
 {
@@ -228,12 +256,14 @@ void NormalPressPanel::cmd_changed(int nr)
         return;
     w.model.ias[w.model.knop].cmd[nr].type = *code;
     adjust_layout_ccch(*code, nr);
+    recordEdit();
 }
 
 void NormalPressPanel::cch_changed(bool is_cc, int nr)
 {
     Cmd &slot = w.model.ias[w.model.knop].cmd[nr];
     (is_cc ? slot.cc : slot.ch) = (is_cc ? rows[nr]->value1() : rows[nr]->value2());
+    recordEdit();
 }
 
 void NormalPressPanel::special_changed(int nr, int colourIndex)
@@ -241,6 +271,7 @@ void NormalPressPanel::special_changed(int nr, int colourIndex)
     Cmd &slot = w.model.ias[w.model.knop].cmd[nr];
     if (isColourCode(slot.type))
         slot.cc = colourIndex;
+    recordEdit();
 }
 
 } // namespace bq

@@ -23,6 +23,9 @@ public:
 
     // Commits the panel into the shown entry (unless blocked), then shows ias[x].
     void press_button(int x);
+    // Commits the panel into the shown entry when the user typed into it
+    // since it was shown, as a press of the same button would.
+    void commitTyped();
 
     // Handlers of the user's actions.
     void enter_name();
@@ -46,6 +49,7 @@ public:
 
 private:
     void commit();
+    void recordEdit();
     void show(int x);
     void showName(const QString &name);
     void showColour(int colourIndex);
@@ -54,6 +58,7 @@ private:
     void buildGroupRow();
 
     MainWindow &w;
+    bool typed = false; // the user typed into the name or a number since show()
 };
 
 } // namespace bq

@@ -134,18 +134,23 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(Drop, expected);
         const auto before = w->model.ias;
-        // A name typed without Return is not committed by a drop.
-        retype(nameEntry(), QStringLiteral("Lost"));
+        // A name typed without Return goes into the shown entry before a
+        // drop moves entries, as a press would put it there.
+        retype(nameEntry(), QStringLiteral("Kept"));
         test::drag(pages()->button_knop[0], Qt::RightButton, ButtonPages::button_position[1] + offset,
                    Qt::KeyboardModifiers(modifiers));
 
         QCOMPARE(pages()->button_knop[0]->pos(), ButtonPages::button_position[0]);
-        IA expected0 = source, expected1 = target;
+        const bool dropped = expected != Drop::Nothing;
+        IA typed = source;
+        if (dropped)
+            typed.name = QStringLiteral("Kept");
+        IA expected0 = typed, expected1 = target;
         switch (expected) {
         case Drop::Nothing: break;
         case Drop::Swap: std::swap(expected0, expected1); break;
-        case Drop::FullCopy: expected1 = source; break;
-        case Drop::ColourCopy: expected1.color = source.color; break;
+        case Drop::FullCopy: expected1 = typed; break;
+        case Drop::ColourCopy: expected1.color = typed.color; break;
         }
         QVERIFY(w->model.ias[0] == expected0);
         QVERIFY(w->model.ias[1] == expected1);
@@ -157,10 +162,9 @@ private slots:
             QCOMPARE(pages()->label_lcd[k]->text(), ia.name);
             QVERIFY(pages()->label_knop_name[k]->styleSheet().contains(w->platform.swatch(ia.color)));
         }
-        const bool dropped = expected != Drop::Nothing;
         QCOMPARE(w->model.knop, dropped ? 1 : 0);
         QCOMPARE(ia_np(), dropped ? QStringLiteral("IA 2") : QStringLiteral("IA 1"));
-        QCOMPARE(nameEntry()->text(), dropped ? w->model.ias[1].name : QStringLiteral("Lost"));
+        QCOMPARE(nameEntry()->text(), dropped ? w->model.ias[1].name : QStringLiteral("Kept"));
         QVERIFY(!w->model.blocksavecurrentsettings);
     }
 

@@ -119,8 +119,7 @@ private slots:
     {
         const Snapshot before = editOnScreen();
         dialogs::setNextFileName(QString());
-        clickLoad();
-        QVERIFY(dialogs::takeShown().isEmpty());
+        QVERIFY(discardingLoad().isEmpty());
         verifyUnchanged(before);
     }
 
@@ -209,8 +208,7 @@ private slots:
         const Snapshot before = editOnScreen();
 
         dialogs::setNextFileName(path);
-        clickLoad();
-        const QList<dialogs::Shown> shown = dialogs::takeShown();
+        const QList<dialogs::Shown> shown = discardingLoad();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind == dialogs::Shown::Error, isError);
         QVERIFY2(shown[0].text.startsWith(message), qPrintable(shown[0].text));
@@ -347,6 +345,18 @@ private:
     NumberField *startPreset() const
     {
         return child<NumberField>(window.get(), QStringLiteral("spinbox_global_start_preset"));
+    }
+    // The edits on screen are unsaved: the load asks first, and is told to
+    // go on without saving them.
+    // Returns the boxes shown after the question.
+    QList<dialogs::Shown> discardingLoad()
+    {
+        dialogs::queueAnswer(QMessageBox::Discard);
+        clickLoad();
+        QList<dialogs::Shown> shown = dialogs::takeShown();
+        if (shown.isEmpty() || shown.first().text != QLatin1String("The settings have unsaved changes. Save them first?"))
+            QTest::qFail("the load did not ask about the unsaved changes", __FILE__, __LINE__);
+        return shown.mid(1);
     }
     void clickLoad() { test::click(child<QPushButton>(window.get(), QStringLiteral("button_load_from_computer"))); }
     void clickSave() { test::click(child<QPushButton>(window.get(), QStringLiteral("button_save_to_computer"))); }

@@ -4,6 +4,8 @@
 #include "normal_press_panel.h"
 #include "window_fixture.h"
 
+#include <QWindow>
+
 #include <QComboBox>
 #include <QFile>
 #include <QFontInfo>
@@ -26,7 +28,8 @@ private slots:
 
     void titleAndFixedSize()
     {
-        QCOMPARE(w->windowTitle(), QStringLiteral("Brisko Quarnel v 1.01 - build 230702"));
+        // As the window system shows it: the modified mark is not there.
+        QCOMPARE(w->windowHandle()->title(), QStringLiteral("Brisko Quarnel v 1.01 - build 230702"));
         QCOMPARE(w->size(), QSize(w->platform.app_width, w->platform.app_height));
         QCOMPARE(w->minimumSize(), w->maximumSize());
     }

@@ -1,0 +1,74 @@
+#pragma once
+// One open set of settings: the model, the image it came from, its undo
+// history, its file name and whether it differs from what was last loaded,
+// saved, read or sent. Panels edit the model and then record a step; undo
+// and redo put whole states back and tell the panels to show them again.
+#include "image/hex_image.h"
+#include "model/model.h"
+
+#include <QObject>
+#include <QUndoStack>
+#include <functional>
+
+namespace bq {
+
+// Everything a step can change: the settings and the image they go into.
+struct Snapshot {
+    std::array<IA, MAX4> ias;
+    std::array<PageRecord, PAGES> pages;
+    Settings settings;
+    std::vector<std::string> lines;
+
+    static Snapshot of(const Model &model, const HexImage &image);
+    void restoreInto(Model &model, HexImage &image) const;
+    bool operator==(const Snapshot &o) const;
+    bool operator!=(const Snapshot &o) const { return !(*this == o); }
+};
+
+class Document : public QObject {
+    Q_OBJECT
+public:
+    explicit Document(QObject *parent = nullptr);
+
+    // Widgets bind to fields of these, so they are never replaced, only assigned.
+    Model model;
+    HexImage image;
+
+    QUndoStack &undoStack() { return stack; }
+
+    // Makes what the model and image hold now one undo step, unless they
+    // hold what the last step left. Returns whether a step was added.
+    bool recordStep(const QString &label);
+    // Runs `change` on the model and records it as one step.
+    bool edit(const QString &label, const std::function<void(Model &)> &change);
+
+    // A load replaced image and model: one step that can be taken back, and
+    // what was loaded is the unmodified state.
+    void loadedImage(const QString &label, const QString &fileName);
+    // The state at start-up: no history, unmodified.
+    void startFresh(const QString &fileName);
+    // What the model holds was written somewhere (a file, the controller).
+    void markSaved(const QString &fileName = QString());
+    // The model went into the image for a save; not a change of the settings.
+    void imageEncoded();
+
+    bool isModified() const { return !stack.isClean(); }
+    QString fileName() const { return m_fileName; }
+
+    // Puts a recorded state back (used by the steps).
+    void restore(const Snapshot &state);
+
+signals:
+    // Undo or redo replaced what the model holds: show it all again.
+    void restored();
+    void modifiedChanged(bool modified);
+    // Any step, undo, redo, load or save.
+    void changed();
+
+private:
+    QUndoStack stack;
+    Snapshot baseline; // the state the newest step (or load) left
+    QString m_fileName;
+};
+
+} // namespace bq
