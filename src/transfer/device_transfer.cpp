@@ -1,4 +1,5 @@
 #include "device_transfer.h"
+#include "eeprom_content.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,6 +161,22 @@ RunResult DeviceTransfer::avrdude(const QStringList &operations, const QString &
     return runner_->run(l);
 }
 
+QString DeviceTransfer::failed(const QString &what, const RunResult &result)
+{
+    diagnosis_ = diagnose(result, probeUsb());
+    const QString told = runFailure(what, result, {setup.avrdude.program, {}, {}, setup.stallSeconds});
+    return diagnosis_.sentence.isEmpty() ? told : diagnosis_.sentence + QStringLiteral("\n\n") + told;
+}
+
+std::optional<UsbaspAccess> DeviceTransfer::probeUsb() const
+{
+#ifdef Q_OS_LINUX
+    if (setup.avrdude.programmer.contains(QStringLiteral("usbasp")))
+        return findUsbasp(setup.usb);
+#endif
+    return std::nullopt;
+}
+
 QString runFailure(const QString &what, const RunResult &result, const Launch &launch)
 {
     QString text = what + QStringLiteral("\n\n") + reason(result, launch);
@@ -172,6 +189,7 @@ QString runFailure(const QString &what, const RunResult &result, const Launch &l
 Outcome DeviceTransfer::readSettings()
 {
     QScopedValueRollback<bool> guard(busy_, true);
+    diagnosis_ = {};
     if (const Outcome folder = makeFolder(setup.exchangeFolder, QStringLiteral("the exchange file")); !folder.ok)
         return folder;
     if (const Outcome removed = removeExchangeFile(); !removed.ok)
@@ -199,9 +217,7 @@ Outcome DeviceTransfer::readDirect()
     const QStringList ops{memoryOperation(QStringLiteral("eeprom"), QLatin1Char('r'), exchangeFile())};
     const RunResult result = avrdude(ops, QStringLiteral("Reading the settings from Tavik"));
     if (!result.succeeded())
-        return Outcome::failure(
-            runFailure(QStringLiteral("Reading from Tavik failed; nothing was changed."), result,
-                       {setup.avrdude.program, {}, {}, setup.stallSeconds}));
+        return Outcome::failure(failed(QStringLiteral("Reading from Tavik failed; nothing was changed."), result));
     if (!QFileInfo::exists(exchangeFile()))
         return Outcome::failure(QStringLiteral("avrdude reported success but left no file at\n%1").arg(exchangeFile()));
     return Outcome::success();
@@ -210,6 +226,7 @@ Outcome DeviceTransfer::readDirect()
 Outcome DeviceTransfer::sendSettings(const HexImage &image)
 {
     QScopedValueRollback<bool> guard(busy_, true);
+    diagnosis_ = {};
     if (const Outcome folder = makeFolder(setup.exchangeFolder, QStringLiteral("the exchange file")); !folder.ok)
         return folder;
     if (const Outcome written = image.write_hex_with_checksums(exchangeFile()); !written.ok)
@@ -229,19 +246,20 @@ Outcome DeviceTransfer::sendSettings(const HexImage &image)
     // avrdude reads the written EEPROM back and compares, so exit 0 means it arrived.
     const RunResult result = avrdude({op}, QStringLiteral("Sending the settings to Tavik"));
     if (!result.succeeded())
-        return Outcome::failure(runFailure(QStringLiteral("Sending to Tavik failed."), result,
-                                           {setup.avrdude.program, {}, {}, setup.stallSeconds}));
+        return Outcome::failure(failed(QStringLiteral("Sending to Tavik failed."), result));
     return {true, QStringLiteral("Sent to Tavik")};
 }
 
 Outcome DeviceTransfer::updateFirmware(const QString &firmwareFile, const QDateTime &now)
 {
     QScopedValueRollback<bool> guard(busy_, true);
+    diagnosis_ = {};
     // Writing flash erases the whole chip, the settings in EEPROM with it
     // (unless the EESAVE fuse is set), so they are read into a backup first.
     if (const Outcome folder = makeFolder(setup.backupFolder, QStringLiteral("the settings backup")); !folder.ok)
         return folder;
     const QString backup = backupFile(now);
+    afterUpdate_ = {backup, false};
     const QString backupOp = memoryOperation(QStringLiteral("eeprom"), QLatin1Char('r'), backup);
     const QString flashOp = memoryOperation(QStringLiteral("flash"), QLatin1Char('w'), firmwareFile);
     switch (setup.style) {
@@ -270,29 +288,68 @@ Outcome DeviceTransfer::updateFirmware(const QString &firmwareFile, const QDateT
 
 Outcome DeviceTransfer::updateDirect(const QString &firmwareFile, const QString &backup)
 {
-    const Launch described{setup.avrdude.program, {}, {}, setup.stallSeconds};
     const RunResult saved = avrdude({memoryOperation(QStringLiteral("eeprom"), QLatin1Char('r'), backup)},
                                     QStringLiteral("Saving the settings before the update"));
     if (!saved.succeeded())
-        return Outcome::failure(runFailure(
+        return Outcome::failure(failed(
             QStringLiteral("The settings could not be saved before the update, so the firmware was not written."),
-            saved, described));
+            saved));
     const RunResult flashed = avrdude({memoryOperation(QStringLiteral("flash"), QLatin1Char('w'), firmwareFile)},
                                       QStringLiteral("Writing the firmware"));
     if (!flashed.succeeded())
-        return Outcome::failure(runFailure(
+        return Outcome::failure(failed(
             QStringLiteral("The firmware update failed; the firmware may be incomplete, so update again.\n\n"
                            "The settings were saved first to:\n%1")
                 .arg(backup),
-            flashed, described));
-    return {true, QStringLiteral("Firmware updated.\n\nThe settings were saved first to:\n%1\n\n"
-                                 "If Tavik lost them, load that file from the computer and send it to Tavik.")
-                      .arg(backup)};
+            flashed));
+    return checkSettingsKept(backup);
+}
+
+Outcome DeviceTransfer::checkSettingsKept(const QString &backup)
+{
+    const QString savedAt = QStringLiteral("The settings were saved first to:\n%1\n\n"
+                                           "If Tavik lost them, load that file from the computer and send it to Tavik.")
+                                .arg(backup);
+    const QString notChecked =
+        QStringLiteral("The firmware was written, but whether Tavik kept its settings could not be checked.\n\n");
+    Outcome ready = makeFolder(setup.exchangeFolder, QStringLiteral("the exchange file"));
+    if (ready.ok)
+        ready = removeExchangeFile();
+    if (!ready.ok)
+        return Outcome::failure(notChecked + savedAt + QStringLiteral("\n\n") + ready.message);
+    const RunResult read = avrdude({memoryOperation(QStringLiteral("eeprom"), QLatin1Char('r'), exchangeFile())},
+                                   QStringLiteral("Checking the settings after the update"));
+    if (!read.succeeded())
+        return Outcome::failure(failed(notChecked + savedAt, read));
+    const std::optional<QByteArray> before = eepromContent(backup);
+    const std::optional<QByteArray> after = eepromContent(exchangeFile());
+    if (!before || !after)
+        return Outcome::failure(notChecked + savedAt);
+    afterUpdate_.settingsErased = *before != *after;
+    return {true, QStringLiteral("Firmware updated.\n\n") + savedAt};
+}
+
+Outcome DeviceTransfer::restoreSettings(const QString &backup)
+{
+    QScopedValueRollback<bool> guard(busy_, true);
+    diagnosis_ = {};
+    if (setup.style != DeviceSetup::Style::Direct)
+        return Outcome::failure(QStringLiteral("Settings can only be put back here through avrdude itself."));
+    const RunResult result = avrdude({memoryOperation(QStringLiteral("eeprom"), QLatin1Char('w'), backup)},
+                                     QStringLiteral("Putting the settings back"));
+    if (!result.succeeded())
+        return Outcome::failure(
+            failed(QStringLiteral("The settings could not be put back. The backup is unchanged at:\n%1\n\n"
+                                  "Load that file from the computer and send it to Tavik.")
+                       .arg(backup),
+                   result));
+    return {true, QStringLiteral("Settings restored")};
 }
 
 Outcome DeviceTransfer::testConnection()
 {
     QScopedValueRollback<bool> guard(busy_, true);
+    diagnosis_ = {};
     switch (setup.style) {
     case DeviceSetup::Style::Console:
         return consoleRun(kConsoleTestCommand);
@@ -303,8 +360,7 @@ Outcome DeviceTransfer::testConnection()
     }
     const RunResult result = avrdude({}, QStringLiteral("Connecting to Tavik"));
     if (!result.succeeded())
-        return Outcome::failure(runFailure(QStringLiteral("Tavik did not answer."), result,
-                                           {setup.avrdude.program, {}, {}, setup.stallSeconds}));
+        return Outcome::failure(failed(QStringLiteral("The connection test failed."), result));
     return {true, QStringLiteral("Tavik answered: the connection works.")};
 }
 

@@ -5,6 +5,7 @@
 // on their own and are not watched. Every other system runs avrdude directly
 // and takes its exit status as the outcome.
 #include "command_lines.h"
+#include "connection_doctor.h"
 #include "image/hex_image.h"
 #include "program_runner.h"
 
@@ -30,6 +31,8 @@ struct DeviceSetup {
     // Direct: which avrdude, with which programmer.
     AvrdudeCommand avrdude;
     int stallSeconds = 20;
+    // Direct, Linux: where the USBasp is looked for when avrdude cannot reach it.
+    UsbTree usb;
 
     // This system's way, for a program in `programDir`. `pathAvr` and
     // `pathExchange` are the macOS programmer and exchange folders.
@@ -64,6 +67,21 @@ public:
     Outcome sendSettings(const HexImage &image);
     Outcome updateFirmware(const QString &firmwareFile, const QDateTime &now = QDateTime::currentDateTime());
     Outcome testConnection();
+    // Direct: writes a backup file taken before a firmware update back into
+    // the EEPROM, with avrdude's verification. The file is only read.
+    Outcome restoreSettings(const QString &backup);
+
+    // What the doctor found of the last failed direct run.
+    const Diagnosis &lastDiagnosis() const { return diagnosis_; }
+    // The last firmware update: its backup, and whether the settings read
+    // back after the flash differ from it (the chip erase wiped them).
+    struct AfterUpdate {
+        QString backup;
+        bool settingsErased = false;
+    };
+    const AfterUpdate &afterUpdate() const { return afterUpdate_; }
+    // On Linux with a USBasp: what the system shows of it; otherwise nothing.
+    std::optional<UsbaspAccess> probeUsb() const;
 
 signals:
     // A new step of a direct run, for the progress display.
@@ -81,9 +99,15 @@ private:
 
     Outcome readDirect();
     Outcome updateDirect(const QString &firmwareFile, const QString &backup);
+    Outcome checkSettingsKept(const QString &backup);
+    // The message of a failed direct run: the doctor's sentence first, then
+    // what failed and avrdude's last lines.
+    QString failed(const QString &what, const RunResult &result);
 
     std::unique_ptr<ProgramRunner> runner_;
     bool busy_ = false;
+    Diagnosis diagnosis_;
+    AfterUpdate afterUpdate_;
 };
 
 // What a failed direct run tells the user: what happened, and avrdude's last lines.

@@ -76,6 +76,48 @@ template <typename Run> Outcome withProgress(MainWindow &w, DeviceTransfer &d, R
     return run();
 }
 
+// A transfer's outcome; a failure the user has already read has no message.
+// Where the doctor found a missing udev rule, the box can copy it.
+void reportRun(MainWindow &w, const DeviceTransfer &d, const Outcome &outcome)
+{
+    if (!outcome.ok && outcome.message.isEmpty())
+        return;
+    if (!outcome.ok && d.lastDiagnosis().offerUdevRule)
+        dialogs::errorWithCopy(&w, outcome.message, QStringLiteral("Copy the udev rule"),
+                               QLatin1String(kUsbaspUdevRule));
+    else
+        report(w, outcome);
+}
+
+// Sends the image; when what arrived differs from what was sent, the user
+// may send it again.
+Outcome sendOfferingRetry(MainWindow &w, DeviceTransfer &d)
+{
+    while (true) {
+        const Outcome sent = withProgress(w, d, [&] { return d.sendSettings(w.image); });
+        if (sent.ok || d.lastDiagnosis().finding != Finding::VerifyFailed)
+            return sent;
+        const auto again = dialogs::ask(&w, sent.message + QStringLiteral("\n\nSend again?"),
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (again != QMessageBox::Yes)
+            return Outcome::failure(QString());
+    }
+}
+
+// After a firmware update that wiped the settings, offers to put the backup back.
+void offerRestore(MainWindow &w, DeviceTransfer &d, const Outcome &updated)
+{
+    const auto answer = dialogs::ask(
+        &w, QStringLiteral("Writing the firmware erased Tavik's settings. Put them back from the backup now?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+        reportRun(w, d, updated);
+        return;
+    }
+    const QString backup = d.afterUpdate().backup;
+    reportRun(w, d, withProgress(w, d, [&] { return d.restoreSettings(backup); }));
+}
+
 } // namespace
 
 void MainWindow::press_load_from_device()
@@ -85,7 +127,7 @@ void MainWindow::press_load_from_device()
         return;
     const Outcome read = withProgress(*this, d, [&] { return d.readSettings(); });
     if (!read.ok) {
-        report(*this, read);
+        reportRun(*this, d, read);
         return;
     }
     const DecodeResult result = loadImageFile(d.exchangeFile(), image, model);
@@ -110,8 +152,8 @@ void MainWindow::press_save_to_device()
         report(*this, encoded);
         return;
     }
-    const Outcome sent = withProgress(*this, d, [&] { return d.sendSettings(image); });
-    report(*this, sent);
+    const Outcome sent = sendOfferingRetry(*this, d);
+    reportRun(*this, d, sent);
 }
 
 void MainWindow::press_update_firmware()
@@ -123,7 +165,10 @@ void MainWindow::press_update_firmware()
     if (firmware.isEmpty())
         return;
     const Outcome updated = withProgress(*this, d, [&] { return d.updateFirmware(firmware); });
-    report(*this, updated);
+    if (updated.ok && d.afterUpdate().settingsErased)
+        offerRestore(*this, d, updated);
+    else
+        reportRun(*this, d, updated);
 }
 
 void MainWindow::test_connection()
@@ -132,7 +177,7 @@ void MainWindow::test_connection()
     if (d.busy())
         return;
     const Outcome tested = withProgress(*this, d, [&] { return d.testConnection(); });
-    report(*this, tested);
+    reportRun(*this, d, tested);
 }
 
 } // namespace bq

@@ -1,7 +1,10 @@
 #include "dialogs.h"
 #include "model/model.h"
 
+#include <QClipboard>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QPushButton>
 #include <QMessageBox>
 #include <optional>
 
@@ -40,6 +43,26 @@ std::optional<QString> takeNextFileName()
 
 void information(QWidget *parent, const QString &text) { show(parent, Shown::Information, text); }
 void error(QWidget *parent, const QString &text) { show(parent, Shown::Error, text); }
+
+void errorWithCopy(QWidget *parent, const QString &text, const QString &copyButton, const QString &copyText)
+{
+    if (recording) {
+        shown.append({Shown::Error, text, copyText});
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, titel(), text, QMessageBox::Ok, parent);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPushButton *copy = box.addButton(copyButton, QMessageBox::ActionRole);
+    copy->setObjectName(QStringLiteral("button_copy"));
+    // Every button of a message box closes it, so the box opens again after a copy.
+    while (true) {
+        box.exec();
+        if (box.clickedButton() != copy)
+            return;
+        QGuiApplication::clipboard()->setText(copyText);
+        copy->setText(QStringLiteral("Copied"));
+    }
+}
 
 QMessageBox::StandardButton ask(QWidget *parent, const QString &text, QMessageBox::StandardButtons buttons,
                                 QMessageBox::StandardButton escape)

@@ -12,6 +12,9 @@ namespace bq::dialogs {
 
 void information(QWidget *parent, const QString &text);
 void error(QWidget *parent, const QString &text);
+// An error box with one more button that puts `copyText` on the clipboard;
+// the box stays up until the user closes it.
+void errorWithCopy(QWidget *parent, const QString &text, const QString &copyButton, const QString &copyText);
 
 // A question box titled like the others, with these buttons; returns the one
 // the user picked (the escape button when the box is closed).
@@ -27,6 +30,7 @@ QString saveFileName(QWidget *parent);
 struct Shown {
     enum Kind { Information, Error } kind;
     QString text;
+    QString copyText; // errorWithCopy: what its button copies
 };
 // While recording, boxes are not shown but kept for takeShown().
 void setRecording(bool on);

@@ -75,7 +75,6 @@ Platform Platform::macColumn(const QString &programDir)
     p.pedalTitleX = 35;
     p.resendLabelX = 0;
     p.linkerkant = 25;
-    p.testConnectionButton = true;
     return p;
 }
 

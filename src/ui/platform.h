@@ -46,7 +46,6 @@ struct Platform {
     int pedalTitleX = 45;
     int resendLabelX = 5;
     int linkerkant = 0;
-    bool testConnectionButton = false;
 
     static Platform windowsColumn(const QString &programDir);
     static Platform macColumn(const QString &programDir);

@@ -98,21 +98,26 @@ private slots:
         QCOMPARE(panel->x(), 250);
     }
 
-    void testConnectionOnlyOnMacOs_data()
+    void testConnectionOnEveryPlatform_data()
     {
         QTest::addColumn<bool>("mac");
-        QTest::newRow("Windows") << false;
+        QTest::newRow("Windows and Linux") << false;
         QTest::newRow("macOS") << true;
     }
-    void testConnectionOnlyOnMacOs()
+    void testConnectionOnEveryPlatform()
     {
         QFETCH(bool, mac);
         const QString dir = QStringLiteral(BQ_BUILD_DIR);
         window = test::startedWindow(mac ? Platform::macColumn(dir) : Platform::windowsColumn(dir));
-        auto *button = window->findChild<QPushButton *>(QStringLiteral("button_test_connection"));
-        QCOMPARE(button != nullptr, mac);
-        if (button)
-            QCOMPARE(button->geometry(), QRect(125, 250, 150, 20));
+        panel = child<QFrame>(window.get(), QStringLiteral("frame_info"));
+        auto *button = child<QPushButton>(panel, QStringLiteral("button_test_connection"));
+        QCOMPARE(button->text(), QStringLiteral("Test Connection"));
+        // Where the macOS column has always put it, inside the panel's border.
+        QCOMPARE(button->geometry(), QRect(125, 250, 150, 20));
+        QVERIFY(panel->rect().contains(button->mapTo(panel, QPoint(149, 19))));
+        // The other widgets of the panel keep their places.
+        QCOMPARE(child<QPushButton>(panel, QStringLiteral("button_close_info"))->geometry(), QRect(125, 200, 150, 40));
+        QCOMPARE(panel->geometry(), QRect(-1250, 220, 400, 280));
     }
 
 private:

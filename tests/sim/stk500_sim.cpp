@@ -46,12 +46,15 @@ constexpr uint8_t kNoSync = 0x15;
 constexpr auto kStaleCommand = std::chrono::milliseconds(500);
 constexpr auto kSlowPageDelay = std::chrono::milliseconds(5);
 constexpr auto kSlowOtherDelay = std::chrono::milliseconds(2);
+// In corrupt mode the EEPROM cell at this address keeps a flipped low bit,
+// so avrdude's verification finds a difference there.
+constexpr size_t kCorruptAddress = 0x0123;
 
 volatile std::sig_atomic_t g_stop = 0;
 
 void onSignal(int) { g_stop = 1; }
 
-enum class Mode { Normal, Slow, Stall, Refuse };
+enum class Mode { Normal, Slow, Stall, Refuse, Corrupt };
 
 struct Options {
     std::string link;
@@ -61,12 +64,14 @@ struct Options {
     long stallAfter = 10;
     std::array<uint8_t, 3> signature{0x1E, 0x97, 0x05};
     bool eesave = false;
+    bool eraseOnFlash = false;
 };
 
 const char *kUsage =
     "usage: stk500_sim --link PATH [--eeprom FILE] [--flash-out FILE]\n"
-    "                  [--mode normal|slow|stall|refuse] [--stall-after N]\n"
-    "                  [--signature HEX6] [--eesave]\n"
+    "                  [--mode normal|slow|stall|refuse|corrupt]\n"
+    "                  [--stall-after N]\n"
+    "                  [--signature HEX6] [--eesave] [--erase-on-flash]\n"
     "\n"
     "Serves the STK500v1 protocol as an ATmega1284P (4096-byte EEPROM, 128 KiB\n"
     "flash) on a pseudo-terminal; PATH becomes a symlink to its slave side, for\n"
@@ -83,8 +88,12 @@ const char *kUsage =
     "                    answer again until restarted.\n"
     "  --mode refuse     syncs, but every command that needs the chip fails\n"
     "                    (as with no target attached).\n"
+    "  --mode corrupt    EEPROM writes land with the low bit of the byte at\n"
+    "                    0x0123 flipped, so verification fails there.\n"
     "  --signature HEX6  device signature to report, e.g. 1E9705.\n"
-    "  --eesave          chip erase keeps the EEPROM (default: erased to 0xFF).\n";
+    "  --eesave          chip erase keeps the EEPROM (default: erased to 0xFF).\n"
+    "  --erase-on-flash  every flash page write also erases the EEPROM, even\n"
+    "                    without a chip erase (avrdude -D) and with --eesave.\n";
 
 [[noreturn]] void die(const std::string &msg)
 {
@@ -96,7 +105,7 @@ std::optional<Mode> parseMode(const std::string &s)
 {
     static const std::map<std::string, Mode> modes{
         {"normal", Mode::Normal}, {"slow", Mode::Slow},
-        {"stall", Mode::Stall},   {"refuse", Mode::Refuse}};
+        {"stall", Mode::Stall},   {"refuse", Mode::Refuse}, {"corrupt", Mode::Corrupt}};
     auto it = modes.find(s);
     if (it == modes.end())
         return std::nullopt;
@@ -150,6 +159,8 @@ Options parseArgs(int argc, char **argv)
             o.signature = *sig;
         } else if (a == "--eesave") {
             o.eesave = true;
+        } else if (a == "--erase-on-flash") {
+            o.eraseOnFlash = true;
         } else {
             die("unknown argument " + a + "\n" + kUsage);
         }
@@ -310,14 +321,32 @@ struct Device {
         saveFile(opt.flashOut, std::string(flash.begin(), last.base()));
     }
 
+    void eraseEeprom()
+    {
+        std::fill(eeprom.begin(), eeprom.end(), 0xFF);
+        saveEeprom();
+    }
+
     void chipErase()
     {
         std::fill(flash.begin(), flash.end(), 0xFF);
         flashDirty = true;
-        if (!opt.eesave) {
-            std::fill(eeprom.begin(), eeprom.end(), 0xFF);
-            saveEeprom();
-        }
+        if (!opt.eesave)
+            eraseEeprom();
+    }
+
+    void storeEeprom(size_t address, uint8_t value)
+    {
+        address %= kEepromSize;
+        const bool corrupt = opt.mode == Mode::Corrupt && address == kCorruptAddress;
+        eeprom[address] = corrupt ? static_cast<uint8_t>(value ^ 0x01) : value;
+    }
+
+    void flashWritten()
+    {
+        flashDirty = true;
+        if (opt.eraseOnFlash)
+            eraseEeprom();
     }
 
     uint32_t byteAddress() const
@@ -366,7 +395,7 @@ uint8_t ispReadEeprom(Device &d, const uint8_t *c) { return d.eeprom[ispWord(c) 
 
 uint8_t ispWriteEeprom(Device &d, const uint8_t *c)
 {
-    d.eeprom[ispWord(c) % kEepromSize] = c[3];
+    d.storeEeprom(ispWord(c), c[3]);
     d.saveEeprom();
     return c[3];
 }
@@ -470,12 +499,15 @@ Reply cmdProgPage(Device &d, const Bytes &c)
     if (!mem)
         return failReply();
     const uint32_t start = d.byteAddress();
+    if (c[3] == 'E') {
+        for (size_t i = 0; i < len; ++i)
+            d.storeEeprom(start + i, c[4 + i]);
+        d.saveEeprom();
+        return okReply();
+    }
     for (size_t i = 0; i < len; ++i)
         (*mem)[(start + i) % mem->size()] = c[4 + i];
-    if (c[3] == 'E')
-        d.saveEeprom();
-    else
-        d.flashDirty = true;
+    d.flashWritten();
     return okReply();
 }
 

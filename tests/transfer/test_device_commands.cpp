@@ -38,9 +38,10 @@ public:
         QFile f(watchedFile);
         watchedAtRun << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing"));
         f.close();
-        // A direct read leaves its file behind, as avrdude does.
-        if (l.arguments.contains(QStringLiteral("eeprom:r:%1:i").arg(watchedFile)))
-            fixture::writeFile(watchedFile, "read\n");
+        // A direct read leaves its file behind, as avrdude does (an empty EEPROM).
+        for (const QString &a : l.arguments)
+            if (a.startsWith(QLatin1String("eeprom:r:")))
+                fixture::writeFile(a.mid(9).chopped(2), ":00000001FF\n");
         return answers.isEmpty() ? RunResult{} : answers.takeFirst();
     }
     void pause(int seconds) override { events << QStringLiteral("pause %1").arg(seconds); }
@@ -268,7 +269,8 @@ void TestDeviceCommands::recordedRuns_data()
     QTest::newRow("linux firmware, hostile")
         << Style::Direct << "firmware" << "/home/ann/it's \"new\"; $(rm -rf ~) & x.hex"
         << QStringList{kDirect + "\n-U\neeprom:r:%DOC%/Tavik settings backup 2026-12-15 05-30-12.hex:i\nstall 20",
-                       kDirect + "\n-U\nflash:w:/home/ann/it's \"new\"; $(rm -rf ~) & x.hex:i\nstall 20"};
+                       kDirect + "\n-U\nflash:w:/home/ann/it's \"new\"; $(rm -rf ~) & x.hex:i\nstall 20",
+                       kDirect + "\n-U\neeprom:r:%EX%/temp.hex:i\nstall 20"};
     QTest::newRow("linux test connection") << Style::Direct << "test" << "" << QStringList{kDirect + "\nstall 20"};
 }
 
