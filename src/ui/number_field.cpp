@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace bq {
 
 NumberField::NumberField(int arrowMin, int arrowMax, QWidget *parent)
@@ -32,11 +34,11 @@ void NumberField::stepBy(int steps)
     // Text typed but not yet taken counts as the value to step from.
     interpretText();
     const int from = value();
-    int target = from + steps;
-    if (steps > 0)
-        target = std::min(target, std::max(from, m_arrowMax));
-    else
-        target = std::max(target, std::min(from, m_arrowMin));
+    // An arrow never moves a value further out of its bounds, and a step from
+    // outside lands on the nearest bound: the arrows store only what they reach.
+    if ((steps > 0 && from >= m_arrowMax) || (steps < 0 && from <= m_arrowMin))
+        return;
+    const int target = std::clamp(from + steps, m_arrowMin, m_arrowMax);
     if (target == from)
         return;
     setValue(target);

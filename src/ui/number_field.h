@@ -1,8 +1,9 @@
 #pragma once
 // A number field for one byte of the settings. Its arrows step only within
-// the arrow bounds, but it holds and accepts any whole number from 0 to 255:
-// a loaded value above the bound stays shown, and a typed value above it is
-// kept for the commit to clamp. Nothing outside a byte can be typed.
+// the arrow bounds (from a value beyond them, onto the nearest bound), but it
+// holds and accepts any whole number from 0 to 255: a loaded value above the
+// bound stays shown, and a typed value above it is kept for the commit to
+// clamp. Nothing outside a byte can be typed.
 #include <QSpinBox>
 
 namespace bq {

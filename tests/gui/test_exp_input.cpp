@@ -189,16 +189,16 @@ private slots:
         setPedrin(image, 2, TYPE_CCONOFF, 200, 5); // cc above the arrow bound
         QVERIFY(load(image));
 
-        QTest::keyClick(field(1, 2), Qt::Key_Down);
-        QCOMPARE(window->model.ias[MAX2 + 2].cmd[0].cc, 199);
+        QTest::keyClick(field(1, 2), Qt::Key_Down); // lands on the bound
+        QCOMPARE(window->model.ias[MAX2 + 2].cmd[0].cc, 127);
         QTest::keyClick(field(2, 2), Qt::Key_Up);
         QCOMPARE(window->model.ias[MAX2 + 2].cmd[0].ch, 6);
         // Typed without a step, a number stays on screen only.
         test::retype(field(1, 2), QStringLiteral("50"));
-        QCOMPARE(window->model.ias[MAX2 + 2].cmd[0].cc, 199);
+        QCOMPARE(window->model.ias[MAX2 + 2].cmd[0].cc, 127);
 
         const HexImage saved = save();
-        QCOMPARE(fixture::byteAt(saved, pedrinCc(2), BYTE), 199);
+        QCOMPARE(fixture::byteAt(saved, pedrinCc(2), BYTE), 127);
         QCOMPARE(fixture::byteAt(saved, pedrinCh(2), BYTE), 6);
     }
 

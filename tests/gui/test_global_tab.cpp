@@ -163,8 +163,11 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::newRow("start page stops at 6") << "spinbox_global_start_page" << 6 << int(Qt::Key_Up) << 6;
         QTest::newRow("start page stops at 1") << "spinbox_global_start_page" << 1 << int(Qt::Key_Down) << 1;
-        QTest::newRow("start page 9 steps back in") << "spinbox_global_start_page" << 9 << int(Qt::Key_Down) << 8;
+        QTest::newRow("start page 9 steps down onto 6") << "spinbox_global_start_page" << 9 << int(Qt::Key_Down) << 6;
         QTest::newRow("start page 9 does not step up") << "spinbox_global_start_page" << 9 << int(Qt::Key_Up) << 9;
+        QTest::newRow("start page 0 steps up onto 1") << "spinbox_global_start_page" << 0 << int(Qt::Key_Up) << 1;
+        QTest::newRow("start page 0 does not step down") << "spinbox_global_start_page" << 0 << int(Qt::Key_Down) << 0;
+        QTest::newRow("reset LCD 200 steps down onto 10") << "spinbox_global_reset_lcd" << 200 << int(Qt::Key_Down) << 10;
         QTest::newRow("looper page stops at 0") << "spinbox_global_looper_page" << 0 << int(Qt::Key_Down) << 0;
         QTest::newRow("midi channel stops at 16") << "spinbox_global_midi_channel" << 16 << int(Qt::Key_Up) << 16;
         QTest::newRow("calibration stops at 255") << "spinbox_global_exp1_max" << 255 << int(Qt::Key_Up) << 255;

@@ -163,13 +163,14 @@ private slots:
         QCOMPARE(w->model.ias[0].cmd[0].cc, 7);
     }
 
-    // An arrow step goes into the slot at once, without the commit clamp.
+    // An arrow step goes into the slot at once, without the commit clamp; from
+    // beyond the bound it lands on the bound.
     void arrowStepStoresWithoutClamp()
     {
         QVERIFY(choose(row(1)->commandList, QStringLiteral("CC On/Off")));
         retype(row(1)->field2, QStringLiteral("40"));
         QTest::keyClick(row(1)->field2, Qt::Key_Down);
-        QCOMPARE(w->model.ias[0].cmd[1].ch, 39);
+        QCOMPARE(w->model.ias[0].cmd[1].ch, 16);
         retype(row(1)->field1, QStringLiteral("100"));
         QTest::keyClick(row(1)->field1, Qt::Key_Up);
         QCOMPARE(w->model.ias[0].cmd[1].cc, 101);
