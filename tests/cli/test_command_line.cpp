@@ -1,0 +1,400 @@
+// The command line as a user runs it: the real program with arguments, its
+// exit status, what it prints, and the files it writes or leaves alone.
+#include "image_fixture.h"
+#include "model/settings_words.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace bq;
+
+namespace {
+
+const QString kProgram = QStringLiteral(BQ_BUILD_DIR "/brisko-quarnel");
+const QString kTemplate = QStringLiteral(BQ_SOURCE_DIR "/bin/default.hex");
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run run(const QStringList &arguments, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(kProgram, arguments);
+    Run r;
+    if (!p.waitForFinished(120000))
+        return r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+// An image whose every byte outside the settings is random, with settings
+// that a load keeps as they are (no value the decoder would correct).
+HexImage hiddenByteImage(quint32 seed, int records)
+{
+    QRandomGenerator random(seed);
+    HexImage image = fixture::blankImage(records);
+    const auto named = fixture::namedBytes();
+    auto any = [&](int max) { return static_cast<int>(random.bounded(max + 1)); };
+    auto text = [&](int size) {
+        QByteArray t;
+        for (int i = 0; i < size; ++i)
+            t += char(i == 0 || i == size - 1 ? 'A' + any(25) : 0x20 + any(0x5E));
+        return t;
+    };
+    for (int r = 0; r < records; ++r)
+        for (int b = 0; b < fixture::kRecordBytes; ++b)
+            if (!named.count({r, b}))
+                fixture::setByte(image, r, b, any(255));
+    static const int groupBits[] = {0x00, 0x10, 0x08, 0x18, 0x04};
+    static const int colourBits[] = {0x00, 0x80, 0x40, 0xC0, 0x20, 0xA0, 0x60, 0xE0};
+    for (int n = 0; n < 36; ++n) {
+        for (int b = 0; b < 18; ++b)
+            fixture::setByte(image, n, b, any(255));
+        fixture::setByte(image, n, 18, groupBits[any(4)] | colourBits[any(7)] | (any(1) ? 0x02 : 0));
+        fixture::setBytes(image, n, 24, text(4));
+    }
+    for (int k = 0; k < 4; ++k) {
+        fixture::setByte(image, 27 + 3 * k, 22, any(73));
+        fixture::setByte(image, 28 + 3 * k, 22, any(255));
+        fixture::setByte(image, 29 + 3 * k, 22, any(255));
+    }
+    fixture::setBytes(image, 77, 0, text(8) + text(8) + text(8) + text(8));
+    for (int p = 0; p < 6; ++p) {
+        fixture::setBytes(image, 78 + p, 0, text(12));
+        fixture::setByte(image, 78 + p, 12, any(7));
+    }
+    for (const auto &[r, b] : {std::pair{0, 22}, {1, 22}, {2, 22}, {3, 22}, {17, 23}, {1, 23}, {2, 23}, {42, 22},
+                               {4, 23}, {9, 23}, {11, 23}, {8, 23}, {6, 23}, {14, 23}, {7, 23}, {13, 22}, {14, 22}})
+        fixture::setByte(image, r, b, any(255));
+    const int min = any(126);
+    fixture::setByte(image, 39, 22, min);
+    fixture::setByte(image, 40, 22, min + 1 + any(126 - min));
+    return image;
+}
+
+QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
+{
+    const QString path = dir.filePath(name);
+    return fixture::writeFile(path, content) ? path : QString();
+}
+
+QString write(const QTemporaryDir &dir, const QString &name, const HexImage &image)
+{
+    return write(dir, name, fixture::joined(image.newLines));
+}
+
+QJsonObject jsonOf(const QByteArray &text) { return QJsonDocument::fromJson(text).object(); }
+
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void statusAndMessages_data();
+    void statusAndMessages();
+    void showJsonThenImportGivesTheFileBack_data();
+    void showJsonThenImportGivesTheFileBack();
+    void importWritesOntoTheBase();
+    void importRefusesAndWritesNothing_data();
+    void importRefusesAndWritesNothing();
+    void diffInWords();
+    void sheetHoldsEveryNameAndCommand();
+    void readAndSendThroughAvrdude();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestCommandLine::statusAndMessages_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");  // stdout starts with this
+    QTest::addColumn<QByteArray>("err");  // stderr contains this
+    const QString orlen = [&] {
+        HexImage image = fixture::blankImage();
+        fixture::setByte(image, fixture::kMarkerRecord, fixture::kMarkerByte, 0x12);
+        return write(dir, "orlen.hex", image);
+    }();
+    const QString marker10 = [&] {
+        HexImage image = fixture::blankImage();
+        fixture::setByte(image, fixture::kMarkerRecord, fixture::kMarkerByte, 0x10);
+        return write(dir, "marker10.hex", image);
+    }();
+    const QString shortFile = write(dir, "short.hex", fixture::blankImage(40));
+    const QString weird = write(dir, "a file; $(touch pwned) 'x'.hex", fixture::blankImage());
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("Brisko Quarnel 1.01 build 230702\n") << QByteArray();
+    QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("Usage: brisko-quarnel") << QByteArray();
+    QTest::newRow("help of a command") << QStringList{"import", "--help"} << 0
+                                       << QByteArray("Usage: brisko-quarnel import JSON [--onto BASE.hex] -o OUT.hex")
+                                       << QByteArray();
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << QByteArray() << QByteArray("Unknown option");
+    QTest::newRow("option unknown to the command") << QStringList{"check", "--json", kTemplate} << 2 << QByteArray()
+                                                   << QByteArray("Unknown option 'json'");
+    QTest::newRow("no file") << QStringList{"check"} << 2 << QByteArray() << QByteArray("Missing arguments.");
+    QTest::newRow("two files") << QStringList{"show", kTemplate, kTemplate} << 2 << QByteArray()
+                               << QByteArray("Too many arguments.");
+    QTest::newRow("import without -o") << QStringList{"import", "x.json"} << 2 << QByteArray() << QByteArray("Missing -o");
+    QTest::newRow("check template") << QStringList{"check", kTemplate} << 0 << QByteArray() << QByteArray();
+    QTest::newRow("name with shell text") << QStringList{"check", weird} << 0 << QByteArray() << QByteArray();
+    QTest::newRow("missing file") << QStringList{"check", dir.filePath("nowhere.hex")} << 1 << QByteArray()
+                                  << QByteArray("File does not exist!");
+    QTest::newRow("folder") << QStringList{"show", dir.path()} << 1 << QByteArray() << QByteArray("File does not exist!");
+    QTest::newRow("Orlen file") << QStringList{"check", orlen} << 1 << QByteArray()
+                                << QByteArray("This is a Orlen file. Can't load data!");
+    QTest::newRow("too few records") << QStringList{"show", "--json", shortFile} << 1 << QByteArray()
+                                     << QByteArray("This is not a settings file: it has 41 records");
+    QTest::newRow("other marker loads with the editor's word") << QStringList{"check", marker10} << 0 << QByteArray()
+                                                               << QByteArray("Checksum is 10. Should be 11!");
+    QTest::newRow("show in words") << QStringList{"show", kTemplate} << 0 << QByteArray("Page 1 \"") << QByteArray();
+    QTest::newRow("diff of equal files") << QStringList{"diff", kTemplate, kTemplate} << 0 << QByteArray() << QByteArray();
+}
+
+void TestCommandLine::statusAndMessages()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const Run r = run(arguments);
+    QVERIFY2(r.status == status, r.err.constData());
+    QVERIFY2(r.out.startsWith(out), r.out.constData());
+    if (out.isEmpty() && status != 0)
+        QCOMPARE(r.out, QByteArray());
+    QVERIFY2(r.err.contains(err), r.err.constData());
+    QVERIFY(!QFileInfo::exists(QDir::current().filePath("pwned")));
+}
+
+void TestCommandLine::showJsonThenImportGivesTheFileBack_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("records");
+    QTest::newRow("whole EEPROM") << 1u << 128;
+    QTest::newRow("only the records the map needs") << 2u << 84;
+    QTest::newRow("more records than an EEPROM") << 3u << 160;
+}
+
+void TestCommandLine::showJsonThenImportGivesTheFileBack()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, records);
+    const HexImage image = hiddenByteImage(seed, records);
+    const QString file = write(dir, QStringLiteral("hidden%1.hex").arg(seed), image);
+    const Run shown = run({"show", "--json", file});
+    QCOMPARE(shown.status, 0);
+
+    // What the JSON says, read against the bytes themselves.
+    const QJsonObject json = jsonOf(shown.out);
+    for (int n = 0; n < 36; ++n) {
+        const QJsonObject button = json["buttons"].toArray()[n].toObject();
+        QCOMPARE(button["name"].toString().toLatin1(), fixture::bytesAt(image, n, 24, 4).trimmed());
+        for (int j = 0; j < 6; ++j) {
+            const QJsonObject cmd = button["commands"].toArray()[j].toObject();
+            const int type = cmd.contains("code") ? cmd["code"].toInt() : commandCode(cmd["command"].toString());
+            QCOMPARE(type, fixture::byteAt(image, n, 3 * j));
+            QCOMPARE(cmd["cc"].toInt(), fixture::byteAt(image, n, 3 * j + 1));
+            QCOMPARE(cmd["ch"].toInt(), fixture::byteAt(image, n, 3 * j + 2));
+        }
+    }
+    QCOMPARE(json["global"].toObject()["scenes_cc"].toInt(), fixture::byteAt(image, 7, 23));
+    QCOMPARE(json["expression"].toObject()["min_cc"].toInt(), fixture::byteAt(image, 39, 22));
+    QCOMPARE(json["pages"].toArray()[5].toObject()["name"].toString().toLatin1(), fixture::bytesAt(image, 83, 0, 12).trimmed());
+
+    const QString jsonFile = write(dir, QStringLiteral("hidden%1.json").arg(seed), shown.out);
+    const QString out = dir.filePath(QStringLiteral("back%1.hex").arg(seed));
+    const Run imported = run({"import", jsonFile, "--onto", file, "-o", out});
+    QVERIFY2(imported.status == 0, imported.err.constData());
+    QCOMPARE(fixture::readFile(out), fixture::readFile(file));
+}
+
+void TestCommandLine::importWritesOntoTheBase()
+{
+    // Settings of one file onto another: the settings are the JSON's, every
+    // other byte the base's; without a base, the template's.
+    const HexImage source = hiddenByteImage(7, 128);
+    const HexImage base = hiddenByteImage(8, 128);
+    const QString json = write(dir, "seven.json", run({"show", "--json", write(dir, "seven.hex", source)}).out);
+    const QString baseFile = write(dir, "eight.hex", base);
+    const QString out = dir.filePath("onto.hex");
+    QCOMPARE(run({"import", json, "--onto", baseFile, "-o", out}).status, 0);
+
+    QCOMPARE(run({"diff", dir.filePath("seven.hex"), out}).out, QByteArray());
+    const Run sameBytes = run({"diff", "--bytes", baseFile, out});
+    QVERIFY(sameBytes.out.endsWith("Bytes outside the settings: none differ\n"));
+    QCOMPARE(sameBytes.status, 1); // the settings do differ
+
+    const QString fromTemplate = dir.filePath("template-based.hex");
+    QCOMPARE(run({"import", json, "-o", fromTemplate}).status, 0);
+    QVERIFY(run({"diff", "--bytes", kTemplate, fromTemplate}).out.endsWith("Bytes outside the settings: none differ\n"));
+}
+
+void TestCommandLine::importRefusesAndWritesNothing_data()
+{
+    QTest::addColumn<QByteArray>("json");  // "" for a JSON file that is not there
+    QTest::addColumn<QString>("base");     // "" for the template
+    QTest::addColumn<QByteArray>("err");
+    const QByteArray good = run({"show", "--json", kTemplate}).out;
+    QByteArray tooBig = good;
+    tooBig.replace("\"cc\": 20,", "\"cc\": 300,");
+    QByteArray version = good;
+    version.replace("\"version\": 1", "\"version\": 2");
+    const QString orlen = dir.filePath("orlen.hex");
+    QTest::newRow("number out of range") << tooBig << QString() << QByteArray(": buttons[6].commands[0].cc: 300 is not 0..255");
+    QTest::newRow("other version") << version << QString() << QByteArray(": version: 2 is not a version this editor reads");
+    QTest::newRow("not JSON") << QByteArray("Page 1") << QString() << QByteArray("This is not JSON");
+    QTest::newRow("no JSON file") << QByteArray() << QString() << QByteArray("File does not exist!");
+    QTest::newRow("base the editor refuses") << good << orlen << QByteArray("This is a Orlen file. Can't load data!");
+    QTest::newRow("base is a folder") << good << dir.path() << QByteArray("File does not exist!");
+}
+
+void TestCommandLine::importRefusesAndWritesNothing()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, base);
+    QFETCH(QByteArray, err);
+    const QString jsonFile = json.isEmpty() ? dir.filePath("absent.json") : write(dir, "refused.json", json);
+    QStringList arguments{"import", jsonFile};
+    if (!base.isEmpty())
+        arguments << "--onto" << base;
+    const QString fresh = dir.filePath("fresh.hex");
+    const QString existing = write(dir, "existing.hex", QByteArray("keep me\n"));
+    for (const QString &out : {fresh, existing}) {
+        const Run r = run(arguments + QStringList{"-o", out});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(err), r.err.constData());
+    }
+    QVERIFY(!QFileInfo::exists(fresh));
+    QCOMPARE(fixture::readFile(existing), QByteArray("keep me\n"));
+}
+
+void TestCommandLine::diffInWords()
+{
+    HexImage a = fixture::blankImage();
+    fixture::setByte(a, 8, 0, 2); // Page 2, IA 9: CC On/Off cc 20
+    fixture::setByte(a, 8, 1, 20);
+    fixture::setByte(a, 8, 2, 1);
+    HexImage b = a;
+    fixture::setByte(b, 8, 1, 21);
+    fixture::setByte(b, 20, 20, 0x07); // outside the settings
+    fixture::setByte(b, 51, 22, 0x02); // firmware version
+    const QString fileA = write(dir, "a.hex", a);
+    const QString fileB = write(dir, "b.hex", b);
+
+    const Run plain = run({"diff", fileA, fileB});
+    QCOMPARE(plain.status, 1);
+    QCOMPARE(plain.out, QByteArray("Page 2, IA 9: command 1 CC On/Off cc 20 → cc 21\n"));
+    QVERIFY2(plain.err.contains("2 bytes outside the settings differ"), plain.err.constData());
+
+    const Run bytes = run({"diff", "--bytes", fileA, fileB});
+    QCOMPARE(bytes.out, QByteArray("Page 2, IA 9: command 1 CC On/Off cc 20 → cc 21\n"
+                                   "Bytes outside the settings:\n"
+                                   "  record 20 byte 20: 00 → 07\n"
+                                   "  record 51 byte 22: 01 → 02\n"));
+
+    // Only bytes outside the settings differ: the settings are equal.
+    fixture::setByte(b, 8, 1, 20);
+    const Run equal = run({"diff", fileA, write(dir, "b.hex", b)});
+    QCOMPARE(equal.status, 0);
+    QCOMPARE(equal.out, QByteArray());
+}
+
+void TestCommandLine::sheetHoldsEveryNameAndCommand()
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is needed; tools/install-deps.sh installs it");
+    const HexImage image = hiddenByteImage(11, 128);
+    const QString file = write(dir, "sheet.hex", image);
+    const QString pdf = dir.filePath("sheet.pdf");
+    const Run r = run({"sheet", file, "-o", pdf});
+    QVERIFY2(r.status == 0, r.err.constData());
+
+    QProcess text;
+    text.start(pdftotext, {"-raw", pdf, "-"});
+    QVERIFY(text.waitForFinished(30000));
+    const QString sheet = QString::fromUtf8(text.readAllStandardOutput());
+    QCOMPARE(sheet.count(QChar('\f')), 7); // six button pages, one for the options
+    for (int n = 0; n < 36; ++n) {
+        const QString name = QString::fromLatin1(fixture::bytesAt(image, n, 24, 4).trimmed());
+        QVERIFY2(sheet.contains(QStringLiteral("IA %1 \"%2\"").arg(n + 1).arg(name)), qPrintable(name));
+        for (int j = 0; j < 6; ++j) {
+            const Cmd cmd{fixture::byteAt(image, n, 3 * j), fixture::byteAt(image, n, 3 * j + 1),
+                          fixture::byteAt(image, n, 3 * j + 2)};
+            if (cmd.type != 0)
+                QVERIFY2(sheet.contains(QStringLiteral("%1: %2").arg(j + 1).arg(commandWords(cmd).toString())),
+                         qPrintable(commandWords(cmd).toString()));
+        }
+    }
+    QVERIFY(sheet.contains(QStringLiteral("Scenes CC#: %1").arg(fixture::byteAt(image, 7, 23))));
+
+    // Refused input writes no PDF.
+    const QString none = dir.filePath("none.pdf");
+    QCOMPARE(run({"sheet", dir.filePath("orlen.hex"), "-o", none}).status, 1);
+    QVERIFY(!QFileInfo::exists(none));
+}
+
+void TestCommandLine::readAndSendThroughAvrdude()
+{
+#ifndef BQ_SIM
+    QSKIP("the simulated controller is not built");
+#else
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/avrdude")))
+        QFAIL("avrdude is needed; tools/install-deps.sh installs it");
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    const QString link = home.filePath("tty");
+    const QString eeprom = home.filePath("eeprom.bin");
+    QByteArray bytes(4096, char(0xFF));
+    const HexImage image = hiddenByteImage(21, 128);
+    for (int r = 0; r < 128; ++r)
+        bytes.replace(r * 32, 32, fixture::bytesAt(image, r, 0, 32));
+    QVERIFY(fixture::writeFile(eeprom, bytes));
+    QProcess sim;
+    sim.start(QStringLiteral(BQ_SIM), {"--link", link, "--eeprom", eeprom, "--flash-out", home.filePath("flash.bin")});
+    QByteArray ready;
+    while (!ready.contains("ready\n") && sim.waitForReadyRead(5000))
+        ready += sim.readAllStandardOutput();
+    QVERIFY(ready.contains("ready\n"));
+    const QStringList programmer{"-c", "arduino", "-P", link, "-b", "115200"};
+
+    const QString read = home.filePath("read.hex");
+    const Run r = run(QStringList{"read", "-o", read} + programmer, env);
+    QVERIFY2(r.status == 0, r.err.constData());
+    QVERIFY(r.err.contains("Reading the settings from Tavik..."));
+    QCOMPARE(run({"diff", "--bytes", write(dir, "device.hex", image), read}).out,
+             QByteArray("Bytes outside the settings: none differ\n"));
+
+    // An edited file sent arrives byte for byte, the marker set.
+    HexImage edited = image;
+    fixture::setBytes(edited, 0, 24, "Send");
+    const Run sent = run(QStringList{"send", write(dir, "edited.hex", edited)} + programmer, env);
+    QVERIFY2(sent.status == 0, sent.err.constData());
+    QVERIFY(sent.err.contains("Sent to Tavik"));
+    QCOMPARE(fixture::readFile(eeprom).mid(24, 4), QByteArray("Send"));
+
+    sim.terminate();
+    sim.waitForFinished(5000);
+    // No controller: avrdude's failure is the command's.
+    const Run failed = run(QStringList{"read", "-o", home.filePath("never.hex")} + QStringList{"-c", "arduino", "-P", home.filePath("no-tty"), "-b", "115200"}, env);
+    QCOMPARE(failed.status, 1);
+    QVERIFY2(failed.err.contains("Reading from Tavik failed; nothing was changed."), failed.err.constData());
+    QVERIFY(!QFileInfo::exists(home.filePath("never.hex")));
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "test_command_line.moc"
