@@ -74,16 +74,38 @@ int get_translation_int(const std::string &record, int start, int end)
     return value;
 }
 
-QString get_translation_ascii(const std::string &record, int start, int end)
+std::string get_translation_bytes(const std::string &record, int start, int end)
 {
     const std::string digits = get_translation_hex(record, start, end);
-    QString text;
+    std::string bytes;
     for (size_t i = 0; i + 1 < digits.size(); i += 2) {
         const int hi = hexValue(digits[i]);
         const int lo = hexValue(digits[i + 1]);
-        const uint byte = (hi < 0 || lo < 0) ? 0xFFu : static_cast<uint>(hi * 16 + lo);
-        text.append(QChar(printableOrQuestion(byte)));
+        bytes += static_cast<char>((hi < 0 || lo < 0) ? 0xFF : hi * 16 + lo);
     }
+    return bytes;
+}
+
+QString get_translation_ascii(const std::string &record, int start, int end)
+{
+    QString text;
+    for (char byte : get_translation_bytes(record, start, end))
+        text.append(QChar(printableOrQuestion(static_cast<unsigned char>(byte))));
+    return text;
+}
+
+QString printableName(const std::string &bytes)
+{
+    // ASCII white space only: a byte above 0x7F is no blank but a '?'.
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    size_t first = 0, last = bytes.size();
+    while (first < last && blank(bytes[first]))
+        ++first;
+    while (last > first && blank(bytes[last - 1]))
+        --last;
+    QString text;
+    for (size_t i = first; i < last; ++i)
+        text.append(QChar(printableOrQuestion(static_cast<unsigned char>(bytes[i]))));
     return text;
 }
 

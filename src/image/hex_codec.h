@@ -19,6 +19,11 @@ std::string get_translation_hex(const std::string &record, int start, int end);
 int get_translation_int(const std::string &record, int start, int end);
 // Hex pairs as ASCII text; bytes outside printable ASCII read as '?'.
 QString get_translation_ascii(const std::string &record, int start, int end);
+// The field's bytes as stored; a pair that is not hex reads as 0xFF.
+std::string get_translation_bytes(const std::string &record, int start, int end);
+// A stored name as shown: surrounding white space trimmed first, then every
+// byte still outside printable ASCII read as '?'.
+QString printableName(const std::string &bytes);
 
 // Writes text blank-padded and cut into the field; characters outside
 // printable ASCII become '?', so each keeps one byte and the record its size.

@@ -60,9 +60,11 @@ void writeByte(HexImage &image, int record, int byte, int value)
     change_value_to_hex(image.newLines[record], bytePos(byte), bytePos(byte) + 2, value);
 }
 
-QString readText(const HexImage &image, int record, int firstByte, int chars)
+// A name field cut to `chars` bytes, trimmed, then made printable.
+QString readName(const HexImage &image, int record, int firstByte, int chars)
 {
-    return get_translation_ascii(image.newLines[record], bytePos(firstByte), bytePos(firstByte) + 2 * chars);
+    return printableName(
+        get_translation_bytes(image.newLines[record], bytePos(firstByte), bytePos(firstByte) + 2 * chars));
 }
 
 void writeText(HexImage &image, int record, int firstByte, int chars, const QString &text)
@@ -105,7 +107,7 @@ void decodeButtons(const HexImage &image, Model &model)
 {
     for (int n = 0; n < MAX2; ++n) {
         IA &ia = model.ias[n];
-        ia.name = readText(image, n, NAME_BYTE, 8).left(BUTTON_NAME_CHARS).trimmed();
+        ia.name = readName(image, n, NAME_BYTE, BUTTON_NAME_CHARS);
         for (int j = 0; j < SLOTS; ++j)
             ia.cmd[j] = Cmd{readByte(image, n, 3 * j), readByte(image, n, 3 * j + 1), readByte(image, n, 3 * j + 2)};
         const Flags flags = decodeFlags(readByte(image, n, FLAGS_BYTE));
@@ -119,7 +121,7 @@ void decodePages(const HexImage &image, Model &model)
 {
     for (int p = 0; p < PAGES; ++p) {
         PageRecord &page = model.pages[p];
-        page.name = readText(image, PAGE_RECORD + p, 0, PAGE_NAME_CHARS).trimmed();
+        page.name = readName(image, PAGE_RECORD + p, 0, PAGE_NAME_CHARS);
         const int colour = readByte(image, PAGE_RECORD + p, PAGE_NAME_CHARS);
         page.color = colour > 7 ? 0 : colour;
     }
@@ -129,7 +131,7 @@ void decodePedrin(const HexImage &image, Model &model)
 {
     for (int k = 0; k < PEDRIN_ACTIONS; ++k) {
         IA &ia = model.ias[MAX2 + k];
-        ia.name = readText(image, PEDRIN_NAME_RECORD, PEDRIN_NAME_CHARS * k, PEDRIN_NAME_CHARS).trimmed();
+        ia.name = readName(image, PEDRIN_NAME_RECORD, PEDRIN_NAME_CHARS * k, PEDRIN_NAME_CHARS);
         int type = readByte(image, pedrinRecord(k, 0), 22);
         if (type > TYPE_MAX)
             type = TYPE_NONE;

@@ -313,6 +313,17 @@ void TestSettingsMap::storedNames_data()
                                          << QByteArray("ABCDEFGHIJKL");
     QTest::newRow("page name between blanks") << 83 << 0 << QByteArray("   MID      ") << "page 5" << "MID"
                                               << QByteArray("MID         ");
+    // White space is trimmed before unprintable bytes become '?'.
+    QTest::newRow("button tab at the end trimmed") << 2 << 24 << QByteArray("AB\t WXYZ") << "button 2" << "AB"
+                                                   << QByteArray("AB  WXYZ");
+    QTest::newRow("Pedrin line feed at the end trimmed") << 77 << 16 << QByteArray("SC UP\n\r ") << "Pedrin 2"
+                                                         << "SC UP" << QByteArray("SC UP   ");
+    QTest::newRow("page tab before the name trimmed") << 81 << 0 << QByteArray("\tMID\t       ") << "page 3" << "MID"
+                                                      << QByteArray("MID         ");
+    QTest::newRow("control byte inside a name reads as ?") << 3 << 24 << QByteArray("A\x01" "B WXYZ") << "button 3"
+                                                           << "A?B" << QByteArray("A?B WXYZ");
+    QTest::newRow("byte 0xA0 at the end is no blank") << 82 << 0 << QByteArray("MID\xA0        ") << "page 4"
+                                                      << "MID?" << QByteArray("MID?        ");
 }
 
 void TestSettingsMap::storedNames()
