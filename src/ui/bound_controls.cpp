@@ -53,7 +53,10 @@ BoundNumber::BoundNumber(const NumberPlace &place, Settings &settings, QWidget *
     setObjectName(QLatin1String(place.name));
     setGeometry(place.geometry);
     connect(this, &NumberField::edited, this, [this](int value) { m_field = value; });
-    connect(this, &NumberField::stepped, this, &BoundNumber::userChanged);
+    connect(this, &NumberField::stepped, this, [this](int value) {
+        m_field = value;
+        emit userChanged();
+    });
     connect(this, &QAbstractSpinBox::editingFinished, this, &BoundNumber::userChanged);
     showValue();
 }

@@ -92,7 +92,12 @@ MainWindow::MainWindow(const Platform &p, QWidget *parent) : QWidget(parent), pl
     installShortcuts();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The panels record into the document (a field losing focus as the window
+    // goes), so they go before it does.
+    qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+}
 
 void MainWindow::setIcon()
 {
