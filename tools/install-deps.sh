@@ -7,6 +7,7 @@ packages=(
   xvfb xauth x11-utils imagemagick
   fonts-urw-base35 fontconfig
   avrdude srecord
+  poppler-utils
   clang libclang-rt-14-dev
 )
 missing=()
