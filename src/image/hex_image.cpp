@@ -42,8 +42,9 @@ std::string checksummed(const std::string &line)
 
 Outcome HexImage::readLines(const QString &path, std::vector<std::string> &lines)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
+    // Only a regular file is a settings file: opening a named pipe or a
+    // device could wait or read forever, and the window with it.
+    if (!QFileInfo(path).isFile())
         return Outcome::failure(QString::fromLatin1(kFileDoesNotExist));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -10,6 +10,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -125,6 +126,9 @@ void TestHexImage::unreadablePathKeepsImage_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("missing file") << "missing.hex";
     QTest::newRow("directory") << "folder.hex";
+    // Neither may be opened: a pipe waits for a writer, a device never ends.
+    QTest::newRow("named pipe") << "pipe.hex";
+    QTest::newRow("device") << "/dev/zero";
 }
 
 void TestHexImage::unreadablePathKeepsImage()
@@ -132,6 +136,7 @@ void TestHexImage::unreadablePathKeepsImage()
     QFETCH(QString, name);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("folder.hex"));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.hex")).constData(), 0600), 0);
     HexImage image = fixture::blankImage();
     const std::vector<std::string> before = image.newLines;
     const Outcome read = image.read_hex(dir.filePath(name));
