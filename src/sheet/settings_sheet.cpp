@@ -18,7 +18,7 @@ namespace {
 constexpr qreal kPageW = 842;
 constexpr qreal kPageH = 595;
 constexpr qreal kMargin = 36;
-const QRectF kDevice(kMargin, 96, 330, 300);
+const QRectF kDevice(kMargin, 96, 330, 450);
 constexpr qreal kWordsLeft = kMargin + 350;
 constexpr qreal kColumnW = (kPageW - kMargin - kWordsLeft - 16) / 2;
 
@@ -54,22 +54,22 @@ void drawHeader(QPainter &p, const QString &title, const QString &source)
 void drawSwitch(QPainter &p, const QRectF &cell, const IA &ia, int button)
 {
     const QColor led(colors(ia.color));
-    const QRectF lcd(cell.left() + 8, cell.top() + 8, cell.width() - 16, 40);
+    const QRectF lcd(cell.left() + 8, cell.top() + 10, cell.width() - 16, 52);
     p.setPen(QPen(QColor(200, 200, 200), 1));
     p.setBrush(ia.color == 0 ? QColor(Qt::white) : led);
     p.drawRoundedRect(lcd, 4, 4);
     p.setPen(ia.color == 0 ? Qt::black : textOn(led));
-    p.setFont(font(18, true));
+    p.setFont(font(22, true));
     p.drawText(lcd, Qt::AlignCenter, ia.name);
-    const QPointF centre(cell.center().x(), lcd.bottom() + 42);
+    const QPointF centre(cell.center().x(), (lcd.bottom() + cell.bottom() - 18) / 2);
     p.setPen(QPen(QColor(160, 160, 160), 2));
     p.setBrush(QColor(70, 70, 70));
-    p.drawEllipse(centre, 24, 24);
+    p.drawEllipse(centre, 34, 34);
     p.setBrush(QColor(140, 140, 140));
-    p.drawEllipse(centre, 14, 14);
+    p.drawEllipse(centre, 20, 20);
     p.setPen(QColor(220, 220, 220));
-    p.setFont(font(8));
-    p.drawText(QRectF(cell.left(), cell.bottom() - 18, cell.width(), 14), Qt::AlignCenter,
+    p.setFont(font(9));
+    p.drawText(QRectF(cell.left(), cell.bottom() - 22, cell.width(), 14), Qt::AlignCenter,
                QStringLiteral("IA %1  (%2)").arg(iaNumber(button)).arg(colourName(ia.color)));
 }
 
@@ -92,11 +92,11 @@ void drawDevice(QPainter &p, const Model &model, int page)
 qreal drawLines(QPainter &p, qreal x, qreal y, qreal width, const QStringList &lines, const QFont &f)
 {
     p.setFont(f);
-    const QFontMetricsF m(f);
+    const QFontMetricsF m(f, p.device()); // measured at the PDF's resolution, not the screen's
     for (const QString &line : lines) {
         const QRectF box = m.boundingRect(QRectF(x, y, width, 1000), Qt::TextWordWrap, line);
         p.drawText(QRectF(x, y, width, box.height()), Qt::TextWordWrap, line);
-        y += box.height() + 1;
+        y += box.height() + 3;
     }
     return y;
 }
@@ -111,13 +111,13 @@ void drawButtonWords(QPainter &p, const Model &model, int page)
         if (pos % 3 == 0)
             y = kDevice.top();
         p.setPen(Qt::black);
-        y = drawLines(p, x, y, kColumnW, {w.heading}, font(10.5, true));
+        y = drawLines(p, x, y, kColumnW, {w.heading}, font(12, true));
         p.setPen(QColor(70, 70, 70));
-        y = drawLines(p, x, y, kColumnW, {w.details}, font(8.5));
+        y = drawLines(p, x, y, kColumnW, {w.details}, font(9.5));
         p.setPen(Qt::black);
         y = drawLines(p, x + 6, y + 2, kColumnW - 6,
-                      w.commands.isEmpty() ? QStringList{QStringLiteral("no commands")} : w.commands, font(9));
-        y += 10;
+                      w.commands.isEmpty() ? QStringList{QStringLiteral("no commands")} : w.commands, font(10.5));
+        y += 14;
     }
 }
 
