@@ -2,6 +2,11 @@
 #include "model/model.h"
 
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -14,7 +19,7 @@ namespace {
 
 bool recording = false;
 QList<Shown> shown;
-std::optional<QString> nextFileName;
+QStringList nextFileNames;
 QList<QMessageBox::StandardButton> answers;
 
 const QString kFilters = QStringLiteral("hex files (*.hex);;all files (*.*)");
@@ -34,9 +39,9 @@ void show(QWidget *parent, Shown::Kind kind, const QString &text)
 
 std::optional<QString> takeNextFileName()
 {
-    std::optional<QString> name = nextFileName;
-    nextFileName.reset();
-    return name;
+    if (nextFileNames.isEmpty())
+        return std::nullopt;
+    return nextFileNames.takeFirst();
 }
 
 } // namespace
@@ -77,6 +82,35 @@ QMessageBox::StandardButton ask(QWidget *parent, const QString &text, QMessageBo
     return picked == QMessageBox::NoButton ? escape : picked;
 }
 
+bool askOverList(QWidget *parent, const QString &text, const QStringList &lines, const QString &acceptLabel)
+{
+    if (recording) {
+        shown.append({Shown::Information, text + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'))});
+        const auto answer = answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst();
+        return answer == QMessageBox::Ok || answer == QMessageBox::Yes;
+    }
+    QDialog box(parent);
+    box.setObjectName(QStringLiteral("dialog_list_question"));
+    box.setWindowTitle(titel());
+    auto *layout = new QVBoxLayout(&box);
+    layout->addWidget(new QLabel(text, &box));
+    auto *list = new QPlainTextEdit(lines.join(QLatin1Char('\n')), &box);
+    list->setObjectName(QStringLiteral("text_list_question"));
+    list->setReadOnly(true);
+    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    list->setVisible(!lines.isEmpty());
+    layout->addWidget(list);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &box);
+    QPushButton *accept = buttons->addButton(acceptLabel, QDialogButtonBox::AcceptRole);
+    accept->setObjectName(QStringLiteral("button_accept"));
+    accept->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    layout->addWidget(buttons);
+    box.resize(560, lines.isEmpty() ? 120 : 380);
+    return box.exec() == QDialog::Accepted;
+}
+
 QString openFileName(QWidget *parent)
 {
     if (auto answer = takeNextFileName())
@@ -92,6 +126,13 @@ QString saveFileName(QWidget *parent)
     return QFileDialog::getSaveFileName(parent, kTitle, QString(), kFilters);
 }
 
+QString savePdfName(QWidget *parent, const QString &proposed)
+{
+    if (auto answer = takeNextFileName())
+        return *answer;
+    return QFileDialog::getSaveFileName(parent, kTitle, proposed, QStringLiteral("PDF files (*.pdf);;all files (*.*)"));
+}
+
 void setRecording(bool on) { recording = on; }
 
 QList<Shown> takeShown()
@@ -101,8 +142,14 @@ QList<Shown> takeShown()
     return taken;
 }
 
-void setNextFileName(const QString &name) { nextFileName = name; }
+void setNextFileName(const QString &name) { nextFileNames.append(name); }
 
 void queueAnswer(QMessageBox::StandardButton answer) { answers.append(answer); }
+
+void forgetAnswers()
+{
+    answers.clear();
+    nextFileNames.clear();
+}
 
 } // namespace bq::dialogs

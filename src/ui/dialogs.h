@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -21,10 +22,18 @@ void errorWithCopy(QWidget *parent, const QString &text, const QString &copyButt
 QMessageBox::StandardButton ask(QWidget *parent, const QString &text, QMessageBox::StandardButtons buttons,
                                 QMessageBox::StandardButton escape = QMessageBox::Cancel);
 
+// A question over a list that may be long (it scrolls): the list, then
+// `acceptLabel` and Cancel. True when the user accepts. While recording,
+// kept like the other questions (text, a blank line, the lines) and
+// answered from the queue, where Ok and Yes accept.
+bool askOverList(QWidget *parent, const QString &text, const QStringList &lines, const QString &acceptLabel);
+
 // "Select file" dialogs with the "hex files" and "all files" filters. An
 // empty result means the user cancelled.
 QString openFileName(QWidget *parent);
 QString saveFileName(QWidget *parent);
+// A save dialog for a PDF, proposing `proposed`; "" when cancelled.
+QString savePdfName(QWidget *parent, const QString &proposed);
 
 // Test hooks.
 struct Shown {
@@ -35,11 +44,14 @@ struct Shown {
 // While recording, boxes are not shown but kept for takeShown().
 void setRecording(bool on);
 QList<Shown> takeShown();
-// The next file dialog returns this name without showing; "" cancels.
+// The next file dialog returns this name without showing; "" cancels. Names
+// set one after the other answer the dialogs in that order.
 void setNextFileName(const QString &name);
 // While recording, questions are kept with the other boxes (as Information)
 // and answered from this queue, first in first out; an empty queue answers
 // with the escape button.
 void queueAnswer(QMessageBox::StandardButton answer);
+// Drops answers and file names that no box or dialog took.
+void forgetAnswers();
 
 } // namespace bq::dialogs

@@ -91,7 +91,7 @@ const std::vector<Action> &actions()
         {"load from computer", [](MainWindow &w) {
              QTemporaryDir tmp;
              HexImage other = fixture::templateImage();
-             fixture::setByte(other, 0, 0, 'Z'); // first letter of the first name
+             fixture::setByte(other, 0, 24, 'Z'); // first letter of the first name
              QVERIFY(test::loadThroughControlBar(w, tmp, other));
          }, true},
     };
