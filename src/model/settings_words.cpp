@@ -79,8 +79,9 @@ CommandWords commandWords(const Cmd &cmd)
     CommandWords w;
     if (isColourCode(cmd.type)) {
         // The slot sets the LED colour; cc is the colour index.
+        const bool named = cmd.cc >= 0 && cmd.cc < COLOURS;
         w.text = (cmd.type == TYPE_ONCOLOR ? QStringLiteral("On colour ") : QStringLiteral("Off colour "))
-            + colourName(cmd.cc);
+            + (named ? colourName(cmd.cc) : QString::number(cmd.cc));
         return w;
     }
     const WordsRule *rule = wordsRuleFor(cmd.type);

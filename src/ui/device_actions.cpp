@@ -2,6 +2,7 @@
 #include "dialogs.h"
 #include "info_panel.h"
 #include "main_window.h"
+#include "send_review.h"
 #include "transfer/device_transfer.h"
 #include "transfer/file_transfer.h"
 
@@ -147,12 +148,18 @@ void MainWindow::press_save_to_device()
     DeviceTransfer &d = deviceOf(*this);
     if (d.busy())
         return;
+    // After a read in this run, the user first sees what the send changes on Tavik.
+    if (readFromTavik && !confirmSend(this, *readFromTavik, model))
+        return;
     const Outcome encoded = encodeForSave(image, model);
     if (!encoded.ok) {
         report(*this, encoded);
         return;
     }
     const Outcome sent = sendOfferingRetry(*this, d);
+    // A verified send is what Tavik now holds, so the next review compares with it.
+    if (sent.ok && readFromTavik && d.watchesRuns())
+        readFromTavik = model;
     reportRun(*this, d, sent);
 }
 

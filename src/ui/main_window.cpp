@@ -1,4 +1,5 @@
 #include "main_window.h"
+#include "sheet_action.h"
 #include "button_pages.h"
 #include "dialogs.h"
 #include "exp_input_tab.h"
@@ -90,6 +91,7 @@ MainWindow::MainWindow(const Platform &p, QWidget *parent) : QWidget(parent), pl
         dialogs::error(this, QStringLiteral("Unsaved changes cannot be kept for recovery after a crash.\n\n%1").arg(why));
     });
     installShortcuts();
+    addSheetAction(*this);
 }
 
 MainWindow::~MainWindow()

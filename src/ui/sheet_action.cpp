@@ -1,0 +1,34 @@
+#include "sheet_action.h"
+#include "dialogs.h"
+#include "main_window.h"
+#include "sheet/settings_sheet.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QShortcut>
+
+namespace bq {
+
+void addSheetAction(MainWindow &window)
+{
+    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), &window);
+    shortcut->setObjectName(QStringLiteral("shortcut_sheet"));
+    QObject::connect(shortcut, &QShortcut::activated, &window, [&window] { saveSheet(window); });
+}
+
+void saveSheet(MainWindow &window)
+{
+    const QString settingsFile = window.document.fileName();
+    const QString proposed = settingsFile.isEmpty() ? QDir::home().filePath(QStringLiteral("Tavik settings.pdf"))
+                                                    : sheetNameFor(settingsFile);
+    QString name = dialogs::savePdfName(&window, proposed);
+    if (name.isEmpty())
+        return;
+    if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        name += QStringLiteral(".pdf");
+    const Outcome written = writeSettingsSheet(window.model, name, QFileInfo(settingsFile).fileName());
+    if (!written.ok)
+        dialogs::error(&window, written.message);
+}
+
+} // namespace bq

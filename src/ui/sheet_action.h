@@ -1,0 +1,15 @@
+#pragma once
+// Ctrl+P: the printable sheet of the settings in the window, saved as a PDF
+// through a file dialog that proposes a name after the settings file.
+class QWidget;
+
+namespace bq {
+
+class MainWindow;
+
+// Adds the shortcut to the window.
+void addSheetAction(MainWindow &window);
+// What the shortcut does; also for tests.
+void saveSheet(MainWindow &window);
+
+} // namespace bq
