@@ -177,10 +177,11 @@ void MainWindow::buildControlBar()
         {"send to\n Tavik", 540, &MainWindow::press_save_to_device, "button_save_to_device"},
         {"update\n firmware", platform.updateFirmwareX, &MainWindow::press_update_firmware, "button_update_firmware"},
     };
+    // Ridge of width 3, the keyboard-focus ring in the highlight background,
+    // and yellow while active (under the mouse or pressed).
     const QString style = QStringLiteral(
-        "QPushButton { color: %1; background: %2; border: 3px outset #555555; }"
-        "QPushButton:hover { background: %3; }"
-        "QPushButton:pressed { background: %4; color: %2; }")
+        "QPushButton { color: %1; background: %2; border: 3px ridge #555555; outline: 1px solid %3; }"
+        "QPushButton:hover, QPushButton:pressed { background: %4; color: %2; }")
                               .arg(platform.kleur_btn_front, platform.kleur_back, platform.kleur_btn_back,
                                    platform.kleur_geel);
     for (const ControlButton &b : buttons) {

@@ -118,7 +118,10 @@ void NormalPressPanel::buildGroupRow()
     frame->setObjectName(QStringLiteral("frame_groep_group_np"));
     frame->setGeometry(20, 425, 300, 20);
     frame->setAutoFillBackground(true);
-    frame->setStyleSheet(QStringLiteral("QFrame#frame_groep_group_np { background: %1; }").arg(pf.kleur_back));
+    // The radio buttons take the black background from here; their
+    // indicators keep the toolkit's own look.
+    frame->setStyleSheet(
+        QStringLiteral("QFrame#frame_groep_group_np, QRadioButton { background: %1; }").arg(pf.kleur_back));
 
     const int gx = pf.groupGx, gy = pf.groupGy;
     textLabel(frame, "label_group_np", QStringLiteral("group:"), pf.FONT, plain, {3, gy, 50, 20});
@@ -136,11 +139,6 @@ void NormalPressPanel::buildGroupRow()
         const Choice &c = choices[v];
         auto *radio = new QRadioButton(frame);
         radio->setObjectName(indexed("radiobutton_group_np", v));
-        // A palette, not a style sheet, so the indicator keeps its own look.
-        radio->setAutoFillBackground(true);
-        QPalette pal = radio->palette();
-        pal.setColor(QPalette::Window, QColor(pf.kleur_back));
-        radio->setPalette(pal);
         radio->setGeometry(c.radioX, 0, 20, 20); // vertical centre at 10
         connect(radio, &QRadioButton::clicked, this, [this, v] { group_changed(v); });
         radiobutton_group_np[v] = radio;

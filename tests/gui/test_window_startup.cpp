@@ -11,6 +11,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 
@@ -112,6 +113,52 @@ private slots:
         QVERIFY(w->pages->label_lcd[0]->alignment() & Qt::AlignLeft);
         QVERIFY(!w->pages->combobox_page_kleur[0]->isEditable());
         QCOMPARE(w->pages->combobox_page_kleur[0]->count(), 8);
+    }
+
+    // Colours as drawn, read back from the widget's own picture.
+    void drawnColours_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("state"); // "plain", "hover" (under the mouse) or "down"
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("group radio button on black") << "radiobutton_group_np_1" << "plain" << QPoint(18, 1) << "#000000";
+        QTest::newRow("group radio button None on black")
+            << "radiobutton_group_np_0" << "plain" << QPoint(18, 18) << "#000000";
+        QTest::newRow("control button black") << "button_load_from_computer" << "plain" << QPoint(8, 25) << "#000000";
+        QTest::newRow("control button active under the mouse")
+            << "button_save_to_computer" << "hover" << QPoint(8, 25) << "#ffcc00";
+        QTest::newRow("control button active while pressed")
+            << "button_update_firmware" << "down" << QPoint(8, 25) << "#ffcc00";
+    }
+    void drawnColours()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, state);
+        QFETCH(QPoint, at);
+        QFETCH(QString, colour);
+        auto *widget = child<QWidget>(w.get(), name);
+        // The pointer over the widget, or parked on the title.
+        QTest::mouseMove(state == QLatin1String("hover") ? widget : w.get(),
+                         state == QLatin1String("hover") ? QPoint(30, 25) : QPoint(5, 5));
+        QTRY_COMPARE(widget->underMouse(), state == QLatin1String("hover"));
+        if (auto *button = qobject_cast<QPushButton *>(widget))
+            button->setDown(state == QLatin1String("down"));
+        const QImage picture = widget->grab().toImage();
+        if (auto *button = qobject_cast<QPushButton *>(widget))
+            button->setDown(false);
+        QCOMPARE(picture.pixelColor(at).name(), colour);
+    }
+
+    // A ridge: the outer and the inner half of the border of width 3 differ.
+    void controlButtonsHaveARidgeOfThree()
+    {
+        for (const char *name : {"button_load_from_computer", "button_update_firmware"}) {
+            const QImage picture = child<QWidget>(w.get(), QLatin1String(name))->grab().toImage();
+            const int y = picture.height() / 2;
+            QVERIFY2(picture.pixel(0, y) != picture.pixel(2, y), name);
+            QCOMPARE(picture.pixelColor(3, y).name(), w->platform.kleur_back.toLower());
+        }
     }
 
     // The font package makes the named families real fonts, not fallbacks.
