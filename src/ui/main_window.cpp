@@ -6,6 +6,7 @@
 #include "global_tab.h"
 #include "info_panel.h"
 #include "normal_press_panel.h"
+#include "pictures.h"
 #include "document/recovery_file.h"
 
 #include <QFile>
@@ -27,6 +28,7 @@ struct ControlButton {
     int x;
     void (MainWindow::*handler)();
     const char *objectName;
+    const char *toolTip = nullptr; // names the key that does the same
 };
 
 QFrame *tabFrame(const Platform &p, const char *name)
@@ -130,7 +132,7 @@ void MainWindow::buildTitle()
 {
     auto *title = new QLabel(this);
     title->setObjectName(QStringLiteral("label_titel"));
-    title->setPixmap(QPixmap(platform.asset(QStringLiteral("titel.png"))));
+    showPicture(title, platform, QStringLiteral("titel.png"));
     title->setStyleSheet(QStringLiteral("background: %1;").arg(platform.kleur_back));
     title->setGeometry((platform.app_width - 501) / 2, 3, 501, 55);
 }
@@ -162,17 +164,20 @@ void MainWindow::buildControlBar()
 
     auto *logo = new QPushButton(frame_controls);
     logo->setObjectName(QStringLiteral("button_logo"));
-    const QPixmap logoPicture(platform.asset(QStringLiteral("logo.png")));
+    const QPixmap logoPicture = picture(platform, QStringLiteral("logo.png"));
+    const QSize logoSize = logoPicture.deviceIndependentSize().toSize(); // the same at 2x
     logo->setIcon(QIcon(logoPicture));
-    logo->setIconSize(logoPicture.size());
-    logo->setGeometry(QRect(QPoint(1, 2), logoPicture.size()));
+    logo->setIconSize(logoSize);
+    logo->setGeometry(QRect(QPoint(1, 2), logoSize));
     logo->setFlat(true);
     logo->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; }").arg(platform.kleur_back));
     connect(logo, &QPushButton::clicked, this, [this] { info->press_logo(); });
 
     const ControlButton buttons[] = {
-        {"load from\n computer", 100, &MainWindow::press_load_from_computer, "button_load_from_computer"},
-        {"save to\n computer", 230, &MainWindow::press_save_to_computer, "button_save_to_computer"},
+        {"load from\n computer", 100, &MainWindow::press_load_from_computer, "button_load_from_computer",
+         "Load settings from a file (Ctrl+O)"},
+        {"save to\n computer", 230, &MainWindow::press_save_to_computer, "button_save_to_computer",
+         "Save the settings to a file (Ctrl+S)"},
         {"load from\n Tavik", 410, &MainWindow::press_load_from_device, "button_load_from_device"},
         {"send to\n Tavik", 540, &MainWindow::press_save_to_device, "button_save_to_device"},
         {"update\n firmware", platform.updateFirmwareX, &MainWindow::press_update_firmware, "button_update_firmware"},
@@ -187,6 +192,8 @@ void MainWindow::buildControlBar()
     for (const ControlButton &b : buttons) {
         auto *button = new QPushButton(QLatin1String(b.text), frame_controls);
         button->setObjectName(QLatin1String(b.objectName));
+        if (b.toolTip)
+            button->setToolTip(QLatin1String(b.toolTip));
         button->setGeometry(b.x, 15, 110, 50);
         button->setFont(platform.FONT_KNOP_MENU);
         button->setStyleSheet(style);

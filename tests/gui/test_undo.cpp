@@ -217,6 +217,32 @@ private slots:
         QCOMPARE(test::shownTitle(w.get()), title);
     }
 
+    // Ctrl+O and Ctrl+S do what the two buttons do, and the buttons say so.
+    void fileKeys()
+    {
+        auto *load = child<QPushButton>(w.get(), QStringLiteral("button_load_from_computer"));
+        auto *save = child<QPushButton>(w.get(), QStringLiteral("button_save_to_computer"));
+        QVERIFY(load->toolTip().contains(QStringLiteral("Ctrl+O")));
+        QVERIFY(save->toolTip().contains(QStringLiteral("Ctrl+S")));
+        QVERIFY(test::choose(w->normalPress->combobox_kleur_np, QStringLiteral("purple")));
+        const int purple = w->model.ias[0].color;
+        const QString path = tmp.filePath(QStringLiteral("keys.hex"));
+        dialogs::setNextFileName(path);
+        QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(dialogs::takeShown().value(0).text, QStringLiteral("Saved to computer"));
+        QVERIFY(!w->isWindowModified());
+        HexImage other = fixture::templateImage();
+        const QString otherPath = tmp.filePath(QStringLiteral("other.hex"));
+        fixture::setByte(other, 0, 24, 'Q');
+        QVERIFY(fixture::writeFile(otherPath, fixture::joined(other.newLines)));
+        dialogs::setNextFileName(otherPath);
+        QTest::keyClick(w.get(), Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(w->model.ias[0].name.startsWith(QLatin1Char('Q')));
+        dialogs::setNextFileName(path);
+        QTest::keyClick(w.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(w->model.ias[0].color, purple);
+    }
+
     // A refused file and a failed save leave the history as it was.
     void failuresLeaveTheHistory()
     {
