@@ -80,6 +80,9 @@ QString commandChange(const Cmd &before, const Cmd &after)
             was << partText(a.parts[i]);
             now << partText(b.parts[i]);
         }
+    // The words differ outside the numbers (a colour command's colour).
+    if (was.isEmpty())
+        return a.toString() + kArrow + b.toString();
     return a.text + QLatin1Char(' ') + was.join(QLatin1Char(' ')) + kArrow + now.join(QLatin1Char(' '));
 }
 

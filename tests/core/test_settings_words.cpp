@@ -97,6 +97,12 @@ void TestSettingsWords::differences_data()
     QTest::newRow("numbers a command does not show still count")
         << nothing << Edit([](Model &m) { m.ias[35].cmd[2] = {0, 200, 3}; })
         << QStringList{"Page 6, IA 36: command 3 none, numbers (1, 1) → (200, 3)"};
+    QTest::newRow("colour of a colour command") << Edit([](Model &m) { m.ias[2].cmd[4] = {13, 2, 1}; })
+                                                << Edit([](Model &m) { m.ias[2].cmd[4] = {13, 3, 1}; })
+                                                << QStringList{"Page 1, IA 3: command 5 On colour red → On colour blue"};
+    QTest::newRow("colour of a colour command") << Edit([](Model &m) { m.ias[2].cmd[4] = {13, 2, 1}; })
+                                                << Edit([](Model &m) { m.ias[2].cmd[4] = {13, 3, 1}; })
+                                                << QStringList{"Page 1, IA 3: command 5 On colour red → On colour blue"};
     QTest::newRow("unnamed code") << Edit([](Model &m) { m.ias[1].cmd[1] = {80, 80, 3}; })
                                   << Edit([](Model &m) { m.ias[1].cmd[1] = {80, 81, 3}; })
                                   << QStringList{"Page 1, IA 2: command 2 code 80 (80, 3) → code 80 (81, 3)"};
