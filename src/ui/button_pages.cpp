@@ -2,6 +2,7 @@
 #include "drag.h"
 #include "main_window.h"
 #include "normal_press_panel.h"
+#include "pictures.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -116,7 +117,7 @@ void ButtonPages::buildPage(int p)
     auto *device = label(page, QString(), pf.FONT, QStringLiteral("background: %1;").arg(pf.kleur_back),
                          {10, 80, 450, 294});
     device->setObjectName(indexed("label_tavik", p));
-    device->setPixmap(QPixmap(pf.asset(QStringLiteral("tavik.png"))));
+    showPicture(device, pf, QStringLiteral("tavik.png"));
 
     for (int j = 0; j < 6; ++j)
         buildPosition(page, 6 * p + j);
@@ -137,7 +138,7 @@ void ButtonPages::buildPosition(QWidget *page, int k)
     auto *button = new FootswitchButton(k, pf.dragButton, page);
     button->setObjectName(indexed("button_knop", k));
     button->setGeometry({button_position[j], QSize(BUTTON_SIZE, BUTTON_SIZE)});
-    button->setIcon(QIcon(QPixmap(pf.asset(QStringLiteral("button.png")))));
+    button->setIcon(QIcon(picture(pf, QStringLiteral("button.png"))));
     button->setIconSize({BUTTON_SIZE, BUTTON_SIZE});
     button->setFlat(true);
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; }").arg(pf.kleur_btn_back));

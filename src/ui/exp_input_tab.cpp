@@ -3,6 +3,7 @@
 #include "command_row.h"
 #include "main_window.h"
 #include "number_field.h"
+#include "pictures.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -87,7 +88,7 @@ QFrame *ExpInputTab::titledFrame(QFrame *parent, const QString &name, QRect geom
 
     auto *background = new QLabel(frame);
     background->setGeometry(QRect(QPoint(0, 0), geometry.size()));
-    background->setPixmap(QPixmap(p.asset(picture)));
+    showPicture(background, p, picture);
     background->setStyleSheet(QStringLiteral("background: %1;").arg(p.kleur_grijs));
 
     QLabel *heading = textLabel(title, frame, p.FONT_BIG, colours(p.kleur_front, p.kleur_grijs));
@@ -200,9 +201,8 @@ void ExpInputTab::buildArrow(QFrame *frame_tab_expinput)
     auto *arrow = new QPushButton(frame_tab_expinput);
     arrow->setObjectName(QStringLiteral("button_pijl"));
     arrow->setGeometry(445, 180, 50, 30);
-    const QPixmap picture(p.asset(QStringLiteral("pijl.png")));
-    arrow->setIcon(QIcon(picture));
-    arrow->setIconSize(picture.size());
+    arrow->setIcon(QIcon(bq::picture(p, QStringLiteral("pijl.png"))));
+    arrow->setIconSize({50, 30});
     arrow->setFlat(true);
     arrow->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid %1; }").arg(p.kleur_grijs));
     connect(arrow, &QPushButton::clicked, this, &ExpInputTab::press_exppijl);

@@ -2,6 +2,7 @@
 #include "bound_controls.h"
 #include "main_window.h"
 #include "number_field.h"
+#include "pictures.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -117,7 +118,7 @@ void GlobalTab::buildGroups(QFrame *frame_tab_global)
                                  .arg(QLatin1String(g.name), g.greyFrame ? p.kleur_grijs : p.kleur_back));
         auto *picture = new QLabel(frame);
         picture->setGeometry(QRect(QPoint(0, 0), g.size));
-        picture->setPixmap(QPixmap(p.asset(QLatin1String(g.picture))));
+        showPicture(picture, p, QLatin1String(g.picture));
         picture->setStyleSheet(QStringLiteral("background: %1;").arg(p.kleur_grijs));
         groups.push_back(frame);
 

@@ -4,6 +4,7 @@
 #include "main_window.h"
 #include "model/catalogue.h"
 #include "number_field.h"
+#include "pictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,7 +57,7 @@ void NormalPressPanel::buildHeader()
     auto *background = new QLabel(this);
     background->setObjectName(QStringLiteral("label_background_np"));
     background->setGeometry(0, 20, 345, 440);
-    background->setPixmap(QPixmap(pf.asset(QStringLiteral("rc345x440.png"))));
+    showPicture(background, pf, QStringLiteral("rc345x440.png"));
 
     textLabel(this, "label_name_normal_press", QStringLiteral("Normal Press"), pf.FONT_BIG, plain, {100, 25, 150, 30});
     label_ia_np = textLabel(this, "label_ia_np", QStringLiteral("IA"), pf.FONT_BIG, plain, {150, 50, 60, 30});

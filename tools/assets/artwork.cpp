@@ -11,6 +11,8 @@ namespace bq::art {
 
 namespace {
 
+qreal logicalWidth(const QImage &image) { return image.deviceIndependentSize().width(); }
+
 // Text as a path, centred on `centre` by its ink rather than its advance,
 // so short monograms sit visually in the middle.
 void inkCentredText(QPainter &p, QPointF centre, const QFont &font, const QString &text, const QBrush &fill)
@@ -105,7 +107,7 @@ QImage titleArtwork()
     const QString first = QStringLiteral("BRISKO"), second = QStringLiteral("QUARNEL");
     const qreal gap = 16;
     const qreal w1 = spacedWidth(mark, first, spacing), w2 = spacedWidth(mark, second, spacing);
-    const qreal left = (image.width() - (w1 + gap + w2)) / 2;
+    const qreal left = (logicalWidth(image) - (w1 + gap + w2)) / 2;
     const qreal baseline = 30;
 
     p.setPen(kAmber);
@@ -119,12 +121,12 @@ QImage titleArtwork()
     const QString subtitle = QStringLiteral("SETTINGS EDITOR FOR THE TAVIK");
     const qreal subBaseline = 47;
     p.setPen(QColor(0x9a, 0x9a, 0xa0));
-    const qreal ws = spacedText(p, {image.width() / 2.0, subBaseline}, subtitleFont, subtitle, subSpacing);
+    const qreal ws = spacedText(p, {logicalWidth(image) / 2.0, subBaseline}, subtitleFont, subtitle, subSpacing);
     const qreal lineY = subBaseline - 3.5;
     const qreal inner = ws / 2 + 10;
     p.setPen(QPen(QColor(0xFF, 0xCC, 0x00, 170), 1.0));
-    p.drawLine(QPointF(left, lineY), QPointF(image.width() / 2.0 - inner, lineY));
-    p.drawLine(QPointF(image.width() / 2.0 + inner, lineY), QPointF(left + w1 + gap + w2, lineY));
+    p.drawLine(QPointF(left, lineY), QPointF(logicalWidth(image) / 2.0 - inner, lineY));
+    p.drawLine(QPointF(logicalWidth(image) / 2.0 + inner, lineY), QPointF(left + w1 + gap + w2, lineY));
     return image;
 }
 

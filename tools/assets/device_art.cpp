@@ -52,11 +52,12 @@ QPainterPath housingPath()
 // Fine powder-coat grain; a fixed seed keeps the picture the same each run.
 QImage grain(QSize size)
 {
-    QImage noise(size, QImage::Format_ARGB32_Premultiplied);
+    QImage noise(size * drawingScale(), QImage::Format_ARGB32_Premultiplied);
+    noise.setDevicePixelRatio(drawingScale());
     quint32 state = 0x2545F491u;
-    for (int y = 0; y < size.height(); ++y) {
+    for (int y = 0; y < noise.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(noise.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
+        for (int x = 0; x < noise.width(); ++x) {
             state = state * 1664525u + 1013904223u;
             const int alpha = int(state >> 28);            // 0..15
             const int shade = (state >> 27) & 1 ? 255 : 0; // light or dark speck
@@ -197,7 +198,7 @@ QImage device()
 {
     QImage image = canvas({450, 294}, kBlack);
     SmoothPainter p(&image);
-    paintHousing(p, image.size());
+    paintHousing(p, image.deviceIndependentSize().toSize());
     paintRearMarks(p);
     paintDisplay(p);
     for (const Station &station : kStations) {

@@ -2,6 +2,7 @@
 // Usage: make_assets <output folder>
 #include "artwork.h"
 #include "icon_files.h"
+#include "paint_kit.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -105,11 +106,20 @@ int main(int argc, char **argv)
         return 1;
     }
     bool ok = true;
-    // Every picture is opaque: storing no alpha keeps the files small.
-    for (const Picture &picture : kPictures) {
-        const QImage image = picture.draw().convertToFormat(QImage::Format_RGB32);
-        ok = writeFile(dir, QString::fromLatin1(picture.file), pngBytes(image)) && ok;
+    // Every picture is opaque: storing no alpha keeps the files small. Each
+    // comes twice: at the widget's size, and as name@2x.png at double size
+    // for high-density screens.
+    for (int scale : {1, 2}) {
+        setDrawingScale(scale);
+        for (const Picture &picture : kPictures) {
+            const QImage image = picture.draw().convertToFormat(QImage::Format_RGB32);
+            QString name = QString::fromLatin1(picture.file);
+            if (scale > 1)
+                name.replace(QLatin1String(".png"), QStringLiteral("@%1x.png").arg(scale));
+            ok = writeFile(dir, name, pngBytes(image)) && ok;
+        }
     }
+    setDrawingScale(1);
     ok = writeIcons(dir) && ok;
     return ok ? 0 : 1;
 }

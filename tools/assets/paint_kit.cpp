@@ -28,9 +28,17 @@ QFont textFont(int pixelSize, bool bold)
     return pixelFont(QStringLiteral("Helvetica"), pixelSize, bold ? QFont::Bold : QFont::Normal);
 }
 
+namespace {
+int g_scale = 1;
+} // namespace
+
+void setDrawingScale(int scale) { g_scale = scale; }
+int drawingScale() { return g_scale; }
+
 QImage canvas(QSize size, const QColor &fill)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * g_scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(g_scale);
     image.fill(fill);
     return image;
 }

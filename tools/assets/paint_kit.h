@@ -22,6 +22,12 @@ inline const QColor kLcd{0x33, 0x99, 0xFF};
 QFont wordmarkFont(int pixelSize);                     // geometric display face
 QFont textFont(int pixelSize, bool bold = false);      // Helvetica-like face
 
+// Pictures are drawn in the widget's pixels at a scale: 1, or 2 for the
+// @2x files that high-density screens show. Canvases carry the scale as
+// their device pixel ratio, so every drawing stays in widget pixels.
+void setDrawingScale(int scale);
+int drawingScale();
+
 QImage canvas(QSize size, const QColor &fill);
 
 // An antialiased painter over the whole image.

@@ -1,0 +1,22 @@
+#pragma once
+// The pictures of the run-time folder as the widgets show them. Every
+// picture has a name@2x.png twin at double size; on a high-density screen
+// (QT_SCALE_FACTOR=2, a 4K laptop) the twin is shown at the same widget size,
+// so the window stays sharp.
+#include "platform.h"
+
+#include <QPixmap>
+
+class QLabel;
+
+namespace bq {
+
+// The picture for this screen; a null pixmap when the file cannot be read
+// (a warning on standard error names it).
+QPixmap picture(const Platform &platform, const QString &name);
+
+// Shows the picture on the label from the moment the label is first shown:
+// a picture on a tab nobody opens is never decoded.
+void showPicture(QLabel *label, const Platform &platform, const QString &name);
+
+} // namespace bq
