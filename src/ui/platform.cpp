@@ -1,5 +1,6 @@
 #include "platform.h"
 #include "model/model.h"
+#include "transfer/runtime_folder.h"
 
 #include <QDir>
 
@@ -21,12 +22,12 @@ Platform Platform::windowsColumn(const QString &programDir)
 {
     Platform p;
     // A Linux launcher does not set the working folder, so the assets are
-    // found beside the program, not relative to it.
+    // found from the program's own folder: beside it, or where it is installed.
 #ifdef Q_OS_WIN
     Q_UNUSED(programDir);
     p.path_bin = QStringLiteral("bin/");
 #else
-    p.path_bin = programDir + QStringLiteral("/bin/");
+    p.path_bin = runtimeFolder(programDir);
 #endif
     p.FONT = font("Helvetica", 10);
     p.FONT_BIG = font("Helvetica", 16, true);

@@ -1,8 +1,10 @@
 // The two platform columns and the window placement.
 #include "platform.h"
+#include "transfer/runtime_folder.h"
 
 #include <QDir>
 #include <QHash>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -93,6 +95,31 @@ private slots:
         QCOMPARE(mac.path_exchange, QDir::homePath() + QStringLiteral("/Documents/"));
         QVERIFY(win.path_avr.isEmpty());
         QVERIFY(win.cmdavr.isEmpty());
+    }
+
+    // The run-time folder beside the program wins; an installed program finds
+    // it under share/; with neither, the one beside the program is named.
+    void runtimeFolder_data()
+    {
+        QTest::addColumn<QStringList>("folders"); // made under a fresh prefix
+        QTest::addColumn<QString>("expected");    // relative to the prefix
+        QTest::newRow("beside the program") << QStringList{"bin/bin"} << "bin/bin/";
+        QTest::newRow("installed") << QStringList{"share/brisko-quarnel/bin"} << "share/brisko-quarnel/bin/";
+        QTest::newRow("both: beside wins") << QStringList{"bin/bin", "share/brisko-quarnel/bin"} << "bin/bin/";
+        QTest::newRow("neither") << QStringList{} << "bin/bin/";
+    }
+    void runtimeFolder()
+    {
+        QFETCH(QStringList, folders);
+        QFETCH(QString, expected);
+        QTemporaryDir prefix;
+        QDir root(prefix.path());
+        QVERIFY(root.mkpath(QStringLiteral("bin")));
+        for (const QString &folder : folders)
+            QVERIFY(root.mkpath(folder));
+        const QString programDir = root.filePath(QStringLiteral("bin"));
+        QCOMPARE(bq::runtimeFolder(programDir), root.filePath(expected));
+        QCOMPARE(Platform::windowsColumn(programDir).path_bin, root.filePath(expected));
     }
 
     void windowPosition_data()
