@@ -2,6 +2,7 @@
 #include "drag.h"
 #include "main_window.h"
 #include "normal_press_panel.h"
+#include "model/page_edits.h"
 #include "pictures.h"
 
 #include <QComboBox>
@@ -197,9 +198,14 @@ void ButtonPages::recordPageEdit(int p) { w.document.recordStep(tr("Edit page %1
 
 void ButtonPages::on_drag_stop(int t, Qt::KeyboardModifiers modifiers)
 {
-    const int first = 6 * (t / 6);
+    dropOnPage(t, t / 6, button_knop[t]->geometry(), modifiers);
+    button_knop[t]->move(button_position[t % 6]);
+}
+
+void ButtonPages::dropOnPage(int t, int page, const QRect &dragged, Qt::KeyboardModifiers modifiers)
+{
+    const int first = 6 * page;
     const int mask = modifierMask(modifiers, capsLockOn());
-    const QRect dragged = button_knop[t]->geometry();
     for (int i = first; i < first + 6; ++i) {
         if (i == t || !overlaps(dragged, button_knop[i]->geometry()))
             continue;
@@ -212,22 +218,15 @@ void ButtonPages::on_drag_stop(int t, Qt::KeyboardModifiers modifiers)
         w.model.blocksavecurrentsettings = false;
         w.document.recordStep(tr("Drag IA %1 to IA %2").arg(t + 1).arg(i + 1));
     }
-    button_knop[t]->move(button_position[t % 6]);
 }
 
 void ButtonPages::drop(int t, int i, int mask)
 {
     auto &ias = w.model.ias;
     if (mask & w.platform.keyshift) {
-        ias[i].color = ias[t].color;
+        copyButton(ias[i], ias[t], CopyKind::ColourOnly);
     } else if (mask & w.platform.keyctrl) {
-        // Value by value: entry i keeps its own command records.
-        ias[i].color = ias[t].color;
-        ias[i].name = ias[t].name;
-        for (int s = 0; s < SLOTS; ++s)
-            ias[i].cmd[s] = ias[t].cmd[s];
-        ias[i].group = ias[t].group;
-        ias[i].steps = ias[t].steps;
+        copyButton(ias[i], ias[t], CopyKind::Full);
     } else {
         std::swap(ias[t], ias[i]);
         showEntry(t);

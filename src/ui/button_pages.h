@@ -28,6 +28,9 @@ public:
     void enter_name_page(int p);
     void kleur_changed(int p);
     void on_drag_stop(int t, Qt::KeyboardModifiers modifiers);
+    // The drop of entry t's button, lying at `dragged` in page `page`'s
+    // coordinates, onto the button of that page it overlaps (if any).
+    void dropOnPage(int t, int page, const QRect &dragged, Qt::KeyboardModifiers modifiers);
 
     // Top left corner of the button at each position of a page.
     static const std::array<QPoint, 6> button_position;

@@ -1,5 +1,7 @@
 #include "drag.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 
 namespace bq {
@@ -32,7 +34,11 @@ void FootswitchButton::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == m_dragButton && m_dragging) {
         m_dragging = false;
         event->accept();
+        // Within the drag distance no other button can be overlapped, so the
+        // drop only brings the button home before its menu opens.
         emit dropped(m_entry, event->modifiers());
+        if (!m_movedFar)
+            emit menuRequested(m_entry, event->globalPosition().toPoint());
     } else if (event->button() == Qt::LeftButton) {
         QPushButton::mouseReleaseEvent(event);
     } else {
@@ -40,10 +46,21 @@ void FootswitchButton::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
+void FootswitchButton::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The mouse's menu comes from the release above, which knows whether
+    // the press dragged; only the keyboard's menu key is taken here.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        emit menuRequested(m_entry, mapToGlobal(rect().center()));
+    event->accept();
+}
+
 void FootswitchButton::on_drag_start(QMouseEvent *event)
 {
     m_dragging = true;
+    m_movedFar = false;
     m_grab = event->position().toPoint();
+    m_pressedAt = event->globalPosition().toPoint();
     // Drawn above the labels and the other buttons while it moves.
     raise();
     event->accept();
@@ -52,7 +69,11 @@ void FootswitchButton::on_drag_start(QMouseEvent *event)
 void FootswitchButton::on_drag_motion(QMouseEvent *event)
 {
     move(pos() - m_grab + event->position().toPoint());
+    const QPoint global = event->globalPosition().toPoint();
+    if ((global - m_pressedAt).manhattanLength() >= QApplication::startDragDistance())
+        m_movedFar = true;
     event->accept();
+    emit dragMoved(m_entry, global);
 }
 
 } // namespace bq

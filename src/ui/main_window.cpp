@@ -1,6 +1,7 @@
 #include "main_window.h"
 #include "sheet_action.h"
 #include "button_pages.h"
+#include "cross_page_editing.h"
 #include "dialogs.h"
 #include "exp_input_tab.h"
 #include "global_tab.h"
@@ -94,6 +95,7 @@ MainWindow::MainWindow(const Platform &p, QWidget *parent) : QWidget(parent), pl
     });
     installShortcuts();
     addSheetAction(*this);
+    installCrossPageEditing(*this);
 }
 
 MainWindow::~MainWindow()

@@ -1,0 +1,173 @@
+#include "button_clipboard.h"
+#include "button_pages.h"
+#include "drag.h"
+#include "main_window.h"
+#include "model/clipboard_format.h"
+#include "normal_press_panel.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QShortcut>
+
+namespace bq {
+
+namespace {
+
+const QKeySequence copyKey(Qt::CTRL | Qt::Key_C);
+const QKeySequence pasteKey(Qt::CTRL | Qt::Key_V);
+const QKeySequence pasteColourKey(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
+
+// The text line a focused widget edits, if it is a text field.
+QLineEdit *textField(QWidget *focus)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(focus))
+        return line;
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(focus))
+        return spin->findChild<QLineEdit *>();
+    if (auto *combo = qobject_cast<QComboBox *>(focus))
+        return combo->lineEdit();
+    return nullptr;
+}
+
+// Who a clipboard key belongs to. A text field keeps Ctrl+C while it has
+// text selected and Ctrl+V while the clipboard holds text and no button;
+// everywhere else (and always for Ctrl+Shift+V) the keys act on buttons.
+bool keyBelongsToButtons(const QKeySequence &pressed, QWidget *focus)
+{
+    QLineEdit *field = textField(focus);
+    if (pressed == copyKey)
+        return !field || !field->hasSelectedText();
+    if (pressed == pasteKey)
+        return !field || ButtonClipboard::held().has_value();
+    return pressed == pasteColourKey;
+}
+
+// Keeps text fields from claiming the keys that belong to the buttons.
+class ClipboardKeyFilter : public QObject {
+public:
+    explicit ClipboardKeyFilter(QWidget *window) : QObject(window), window(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->window() != window)
+            return false;
+        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+        if (pressed != copyKey && pressed != pasteKey && pressed != pasteColourKey)
+            return false;
+        // Left unaccepted, the event lets the window's shortcut run.
+        return keyBelongsToButtons(pressed, widget);
+    }
+
+private:
+    QWidget *window;
+};
+
+QString withKey(const char *text, const QKeySequence &key)
+{
+    return QStringLiteral("%1\t%2").arg(QLatin1String(text), key.toString(QKeySequence::NativeText));
+}
+
+} // namespace
+
+ButtonClipboard::ButtonClipboard(MainWindow &window) : QObject(&window), w(window)
+{
+    installKeys();
+    for (FootswitchButton *button : w.pages->button_knop)
+        connect(button, &FootswitchButton::menuRequested, this,
+                [this](int entry, QPoint at) { showMenu(entry, at); });
+}
+
+void ButtonClipboard::installKeys()
+{
+    const auto key = [this](const QKeySequence &sequence, auto action) {
+        auto *shortcut = new QShortcut(sequence, &w);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, sequence, action] {
+            if (keyBelongsToButtons(sequence, QApplication::focusWidget()))
+                action(w.model.knop);
+        });
+    };
+    key(copyKey, [this](int entry) { copy(entry); });
+    key(pasteKey, [this](int entry) { paste(entry, CopyKind::Full); });
+    key(pasteColourKey, [this](int entry) { paste(entry, CopyKind::ColourOnly); });
+    qApp->installEventFilter(new ClipboardKeyFilter(&w));
+}
+
+std::optional<IA> ButtonClipboard::held()
+{
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasFormat(QLatin1String(BUTTON_MIME_TYPE)))
+        return std::nullopt;
+    return buttonFromPayload(mime->data(QLatin1String(BUTTON_MIME_TYPE)));
+}
+
+void ButtonClipboard::copy(int entry)
+{
+    // Typed values belong to the shown button: they are part of the copy.
+    w.commitPending();
+    const IA &button = w.model.ias[entry];
+    auto *mime = new QMimeData;
+    mime->setData(QLatin1String(BUTTON_MIME_TYPE), buttonPayload(button));
+    mime->setText(buttonText(button, entry));
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void ButtonClipboard::paste(int entry, CopyKind kind)
+{
+    const std::optional<IA> source = held();
+    if (!source)
+        return;
+    const QString label = kind == CopyKind::Full ? tr("Paste onto IA %1") : tr("Paste colour onto IA %1");
+    changeButton(entry, label.arg(entry + 1), [&](IA &target) { copyButton(target, *source, kind); });
+}
+
+void ButtonClipboard::clear(int entry)
+{
+    changeButton(entry, tr("Clear IA %1").arg(entry + 1), [](IA &target) { target = clearedButton(); });
+}
+
+void ButtonClipboard::changeButton(int entry, const QString &label, const std::function<void(IA &)> &change)
+{
+    w.commitPending();
+    change(w.model.ias[entry]);
+    w.pages->showEntry(entry);
+    // The changed button becomes the selected one, as after a drop.
+    w.model.blocksavecurrentsettings = true;
+    w.normalPress->press_button(entry);
+    w.model.blocksavecurrentsettings = false;
+    w.document.recordStep(label);
+}
+
+QMenu *ButtonClipboard::showMenu(int entry, const QPoint &globalPosition)
+{
+    auto *menu = new QMenu(&w);
+    menu->setObjectName(QStringLiteral("menu_button"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool canPaste = held().has_value();
+    const auto add = [&](const char *name, const QString &text, bool enabled, auto action) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        a->setEnabled(enabled);
+        connect(a, &QAction::triggered, this, [this, entry, action] { action(entry); });
+    };
+    add("action_copy", withKey("Copy", copyKey), true, [this](int e) { copy(e); });
+    add("action_paste", withKey("Paste", pasteKey), canPaste, [this](int e) { paste(e, CopyKind::Full); });
+    add("action_paste_colour", withKey("Paste colour only", pasteColourKey), canPaste,
+        [this](int e) { paste(e, CopyKind::ColourOnly); });
+    menu->addSeparator();
+    add("action_clear", QStringLiteral("Clear"), true, [this](int e) { clear(e); });
+    menu->popup(globalPosition);
+    return menu;
+}
+
+} // namespace bq

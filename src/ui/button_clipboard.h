@@ -1,0 +1,41 @@
+#pragma once
+// Copy and paste of buttons through the system clipboard, on any page: the
+// keys act on the selected button, the footswitch menu on the button clicked.
+// A copy carries our private format (another editor window pastes it) and
+// readable text; whatever else the clipboard holds is never pasted.
+#include "model/page_edits.h"
+
+#include <QObject>
+#include <optional>
+
+class QMenu;
+
+namespace bq {
+
+class MainWindow;
+
+class ButtonClipboard : public QObject {
+    Q_OBJECT
+public:
+    explicit ButtonClipboard(MainWindow &window);
+
+    // The button the clipboard holds, when it holds one of ours.
+    static std::optional<IA> held();
+
+    void copy(int entry);
+    // Pastes onto `entry` as one step and selects it, as a drop does;
+    // nothing happens when the clipboard holds no button.
+    void paste(int entry, CopyKind kind);
+    void clear(int entry);
+
+    // The menu of footswitch `entry`, opened at `globalPosition`.
+    QMenu *showMenu(int entry, const QPoint &globalPosition);
+
+private:
+    void installKeys();
+    void changeButton(int entry, const QString &label, const std::function<void(IA &)> &change);
+
+    MainWindow &w;
+};
+
+} // namespace bq

@@ -1,0 +1,126 @@
+#include "page_menu.h"
+#include "button_pages.h"
+#include "dialogs.h"
+#include "main_window.h"
+#include "model/clipboard_format.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QShortcut>
+#include <QTabBar>
+
+namespace bq {
+
+PageMenu::PageMenu(MainWindow &window) : QObject(&window), w(window)
+{
+    QTabBar *bar = w.pages->tabBar();
+    bar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(bar, &QWidget::customContextMenuRequested, this, [this, bar](const QPoint &at) {
+        const int page = bar->tabAt(at);
+        if (page >= 0)
+            showMenu(page, bar->mapToGlobal(at));
+    });
+    const auto key = [this](QKeyCombination combination, int step) {
+        auto *shortcut = new QShortcut(QKeySequence(combination), &w);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { stepPage(step); });
+    };
+    key(Qt::CTRL | Qt::Key_PageDown, 1);
+    key(Qt::CTRL | Qt::Key_PageUp, -1);
+}
+
+std::optional<PageContent> PageMenu::held()
+{
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasFormat(QLatin1String(PAGE_MIME_TYPE)))
+        return std::nullopt;
+    return pageFromPayload(mime->data(QLatin1String(PAGE_MIME_TYPE)));
+}
+
+void PageMenu::copyPage(int page)
+{
+    w.commitPending();
+    const PageContent content = pageContent(w.model, page);
+    auto *mime = new QMimeData;
+    mime->setData(QLatin1String(PAGE_MIME_TYPE), pagePayload(content));
+    mime->setText(pageText(content, page));
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void PageMenu::pastePage(int page)
+{
+    const std::optional<PageContent> content = held();
+    if (!content)
+        return;
+    changePages(tr("Paste page %1").arg(page + 1), [&](Model &m) { bq::pastePage(m, page, *content); });
+}
+
+void PageMenu::swapWith(int page, int other)
+{
+    if (page == other)
+        return;
+    w.commitPending();
+    bool renumber = false;
+    if (const int changed = referencesChangedBySwap(w.model, page, other)) {
+        const QString text =
+            QStringLiteral("Swapping page %1 with page %2 moves what %3 point%4 to (\"Page\" and \"IA On/Off\" "
+                           "commands, Start Page, Looper Page, Pedrin actions).\n\n"
+                           "Yes: update %5 so the Tavik behaves as before.\nNo: leave the numbers as they are.")
+                .arg(page + 1)
+                .arg(other + 1)
+                .arg(changed == 1 ? QStringLiteral("1 reference") : QStringLiteral("%1 references").arg(changed))
+                .arg(changed == 1 ? QStringLiteral("s") : QString())
+                .arg(changed == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+        const auto answer =
+            dialogs::ask(&w, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+        if (answer != QMessageBox::Yes && answer != QMessageBox::No)
+            return;
+        renumber = answer == QMessageBox::Yes;
+    }
+    changePages(tr("Swap page %1 with page %2").arg(page + 1).arg(other + 1),
+                [&](Model &m) { swapPages(m, page, other, renumber); });
+}
+
+void PageMenu::changePages(const QString &label, const std::function<void(Model &)> &change)
+{
+    w.commitPending();
+    change(w.model);
+    // Buttons, page records, the Pedrin actions and Start/Looper Page may
+    // all have changed; the selected button stays selected.
+    w.showRestoredModel();
+    w.document.recordStep(label);
+}
+
+QMenu *PageMenu::showMenu(int page, const QPoint &globalPosition)
+{
+    auto *menu = new QMenu(&w);
+    menu->setObjectName(QStringLiteral("menu_page"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *copy = menu->addAction(QStringLiteral("Copy page"));
+    copy->setObjectName(QStringLiteral("action_copy_page"));
+    connect(copy, &QAction::triggered, this, [this, page] { copyPage(page); });
+    QAction *paste = menu->addAction(QStringLiteral("Paste page"));
+    paste->setObjectName(QStringLiteral("action_paste_page"));
+    paste->setEnabled(held().has_value());
+    connect(paste, &QAction::triggered, this, [this, page] { pastePage(page); });
+    QMenu *swap = menu->addMenu(QStringLiteral("Swap with"));
+    swap->setObjectName(QStringLiteral("menu_swap_with"));
+    for (int other = 0; other < PAGES; ++other) {
+        QAction *a = swap->addAction(QStringLiteral("Page %1").arg(other + 1));
+        a->setObjectName(QStringLiteral("action_swap_with_%1").arg(other));
+        a->setEnabled(other != page);
+        connect(a, &QAction::triggered, this, [this, page, other] { swapWith(page, other); });
+    }
+    menu->popup(globalPosition);
+    return menu;
+}
+
+void PageMenu::stepPage(int step)
+{
+    w.mainNotebook->setCurrentIndex(0);
+    w.pages->setCurrentIndex((w.pages->currentIndex() + step + PAGES) % PAGES);
+}
+
+} // namespace bq

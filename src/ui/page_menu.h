@@ -1,0 +1,41 @@
+#pragma once
+// Whole pages: the menu of a page tab (Copy page, Paste page, Swap with) and
+// Ctrl+PageUp / Ctrl+PageDown to step through the page tabs.
+#include "model/page_edits.h"
+
+#include <QObject>
+#include <optional>
+
+class QMenu;
+
+namespace bq {
+
+class MainWindow;
+
+class PageMenu : public QObject {
+    Q_OBJECT
+public:
+    explicit PageMenu(MainWindow &window);
+
+    // The page the clipboard holds, when it holds one of ours.
+    static std::optional<PageContent> held();
+
+    void copyPage(int page);
+    // Its six buttons, name and colour; nothing is renumbered.
+    void pastePage(int page);
+    // Asks once when references would point elsewhere: update them, leave
+    // them, or cancel the swap.
+    void swapWith(int page, int other);
+
+    // The menu of page tab `page`, opened at `globalPosition`.
+    QMenu *showMenu(int page, const QPoint &globalPosition);
+    // One page tab on (+1) or back (-1), round the ends; the Buttons tab shows.
+    void stepPage(int step);
+
+private:
+    void changePages(const QString &label, const std::function<void(Model &)> &change);
+
+    MainWindow &w;
+};
+
+} // namespace bq
