@@ -3,6 +3,7 @@
 // the user is told, and that every failure leaves image and model alone.
 #include "image_fixture.h"
 #include "info_panel.h"
+#include "sim_controller.h"
 #include "transfer/device_transfer.h"
 #include "user_actions.h"
 #include "window_fixture.h"
@@ -17,69 +18,12 @@
 
 using namespace bq;
 
-namespace {
-
-constexpr int kEepromBytes = 4096;
-const QString kAvrdude = QStringLiteral("/usr/bin/avrdude");
-
-// Data bytes of an Intel HEX text, placed by address into `size` bytes of 0xFF.
-QByteArray hexBytes(const QByteArray &text, int size)
-{
-    QByteArray bytes(size, char(0xFF));
-    for (const std::string &line : fixture::splitLines(text)) {
-        const std::string r = fixture::bare(line);
-        if (r.size() < 11 || r[7] != '0' || r[8] != '0')
-            continue;
-        const int count = std::stoi(r.substr(1, 2), nullptr, 16);
-        const int address = std::stoi(r.substr(3, 4), nullptr, 16);
-        for (int i = 0; i < count && address + i < size; ++i)
-            bytes[address + i] = char(std::stoi(r.substr(9 + 2 * i, 2), nullptr, 16));
-    }
-    return bytes;
-}
-
-QByteArray imageBytes(const HexImage &image) { return hexBytes(fixture::joined(image.newLines), kEepromBytes); }
-
-// The template image's EEPROM with button 1 named "Zork" and the given firmware bytes.
-QByteArray controllerEeprom(int major, int minor)
-{
-    QByteArray bytes = hexBytes(fixture::readFile(QStringLiteral(BQ_SOURCE_DIR "/bin/default.hex")), kEepromBytes);
-    bytes.replace(24, 4, "Zork");
-    bytes[51 * 32 + 22] = char(major);
-    bytes[52 * 32 + 22] = char(minor);
-    return bytes;
-}
-
-// The simulated controller, for the length of one test.
-class Controller {
-public:
-    explicit Controller(const QTemporaryDir &dir) : link(dir.filePath(QStringLiteral("tty"))),
-        eeprom(dir.filePath(QStringLiteral("eeprom.bin"))), flash(dir.filePath(QStringLiteral("flash.bin")))
-    {
-    }
-    ~Controller()
-    {
-        process.terminate();
-        process.waitForFinished(5000);
-    }
-    bool start(const QByteArray &content, const QStringList &extra = {})
-    {
-        if (!fixture::writeFile(eeprom, content))
-            return false;
-        process.start(QStringLiteral(BQ_SIM),
-                      QStringList{"--link", link, "--eeprom", eeprom, "--flash-out", flash} + extra);
-        QByteArray out;
-        while (!out.contains("ready\n") && process.waitForReadyRead(5000))
-            out += process.readAllStandardOutput();
-        return out.contains("ready\n");
-    }
-    QByteArray eepromNow() const { return fixture::readFile(eeprom); }
-
-    const QString link, eeprom, flash;
-    QProcess process;
-};
-
-} // namespace
+using test::Controller;
+using test::controllerEeprom;
+using test::hexBytes;
+using test::imageBytes;
+using test::kAvrdude;
+using test::kEepromBytes;
 
 class TestDeviceTransfer : public QObject {
     Q_OBJECT
@@ -109,13 +53,7 @@ void TestDeviceTransfer::init()
     dir = std::make_unique<QTemporaryDir>();
     controller = std::make_unique<Controller>(*dir);
     window = test::startedWindow();
-    DeviceSetup setup;
-    setup.style = DeviceSetup::Style::Direct;
-    setup.avrdude.program = kAvrdude;
-    setup.avrdude.programmer = {"-c", "arduino", "-P", controller->link, "-b", "115200"};
-    setup.exchangeFolder = dir->filePath(QStringLiteral("exchange"));
-    setup.backupFolder = dir->filePath(QStringLiteral("Documents"));
-    device = new DeviceTransfer(setup, window.get());
+    device = new DeviceTransfer(controller->setup(*dir), window.get());
     window->device = device;
 }
 
@@ -194,11 +132,21 @@ void TestDeviceTransfer::sendThenReadGivesTheSameSettingsBack()
         m.ias[0].name = QStringLiteral("Edit");
         return m;
     }();
+    // The edit is unsaved: the read asks first, and is told to go on.
+    dialogs::queueAnswer(QMessageBox::Discard);
     press("button_load_from_device");
-    QCOMPARE(dialogs::takeShown().size(), 0);
+    const QList<dialogs::Shown> asked = dialogs::takeShown();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().text, QStringLiteral("The settings have unsaved changes. Save them first?"));
     QCOMPARE(imageBytes(window->image), sentImage);
+    QVERIFY(!window->isWindowModified());
     QVERIFY(window->model.sameSettings(sentModel));
     QCOMPARE(name->text(), QStringLiteral("Edit"));
+    // The read is one step: undo brings the edit back.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(window->model.ias[0].name, QStringLiteral("Gone"));
 }
 
 void TestDeviceTransfer::firmwareUpdateSavesTheSettingsFirst_data()
@@ -212,7 +160,8 @@ void TestDeviceTransfer::firmwareUpdateSavesTheSettingsFirst()
 {
     QFETCH(QString, fileName);
     const QByteArray eeprom = controllerEeprom(0x01, 0x01);
-    QVERIFY(controller->start(eeprom));
+    // With EESAVE the settings survive the flash, so nothing is asked.
+    QVERIFY(controller->start(eeprom, {"--eesave"}));
     // 300 bytes of firmware in records of 32, none ending in 0xFF (the
     // simulator trims trailing 0xFF from what it got).
     QByteArray firmware;
