@@ -124,7 +124,7 @@ void offerRestore(MainWindow &w, DeviceTransfer &d, const Outcome &updated)
 void MainWindow::press_load_from_device()
 {
     DeviceTransfer &d = deviceOf(*this);
-    if (d.busy())
+    if (d.busy() || !keepOrDiscardChanges())
         return;
     const Outcome read = withProgress(*this, d, [&] { return d.readSettings(); });
     if (!read.ok) {
@@ -135,6 +135,8 @@ void MainWindow::press_load_from_device()
     finishDecode(result);
     if (!result.decoded)
         return;
+    document.loadedImage(tr("Load from Tavik"), QString());
+    readFromTavik = model;
     model.FIRMWARE = firmwareVersion(image);
     info->updateText();
     if (model.FIRMWARE != QLatin1String(VERSION))
@@ -156,7 +158,10 @@ void MainWindow::press_save_to_device()
         report(*this, encoded);
         return;
     }
+    document.imageEncoded();
     const Outcome sent = sendOfferingRetry(*this, d);
+    if (sent.ok)
+        document.markSaved();
     // A verified send is what Tavik now holds, so the next review compares with it.
     if (sent.ok && readFromTavik && d.watchesRuns())
         readFromTavik = model;
