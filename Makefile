@@ -3,7 +3,7 @@ BUILD ?= build
 MAKEFLAGS += --no-print-directory
 JOBS ?= 2
 
-.PHONY: deps configure build run test bench fuzz clean
+.PHONY: deps configure build run test bench package fuzz clean
 
 deps:
 	@tools/install-deps.sh
@@ -23,6 +23,10 @@ test: build
 bench: build
 	@cmake --build $(BUILD) -j$(JOBS) --target benchmarks
 	@tools/bench.sh $(BUILD)
+
+# A Debian package of the program (CPack), written into the build folder.
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz

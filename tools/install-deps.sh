@@ -9,6 +9,7 @@ packages=(
   avrdude srecord
   poppler-utils
   clang libclang-rt-14-dev
+  libxcb-damage0-dev xdotool desktop-file-utils dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

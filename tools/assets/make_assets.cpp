@@ -1,5 +1,5 @@
 // Draws every picture the editor reads from its bin/ folder.
-// Usage: make_assets <output folder>
+// Usage: make_assets <output folder> [<icon theme folder>]
 #include "artwork.h"
 #include "icon_files.h"
 #include "paint_kit.h"
@@ -87,6 +87,22 @@ bool writeIcons(const QDir &dir)
     return writeFile(dir, QStringLiteral("logo.ico"), ico) && writeFile(dir, QStringLiteral("logo.gif"), gif);
 }
 
+// The application-menu icon in the sizes of the hicolor theme, laid out as
+// the theme folder is: <size>x<size>/apps/brisko-quarnel.png.
+constexpr int kThemeSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+bool writeThemeIcons(const QDir &themeDir)
+{
+    bool ok = true;
+    for (int size : kThemeSizes) {
+        const QString folder = QStringLiteral("%1x%1/apps").arg(size);
+        ok = themeDir.mkpath(folder)
+            && writeFile(QDir(themeDir.filePath(folder)), QStringLiteral("brisko-quarnel.png"), pngBytes(windowIcon(size)))
+            && ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -96,8 +112,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: make_assets <output folder>\n");
+    if (args.size() != 2 && args.size() != 3) {
+        std::fprintf(stderr, "usage: make_assets <output folder> [<icon theme folder>]\n");
         return 2;
     }
     QDir dir(args[1]);
@@ -121,5 +137,7 @@ int main(int argc, char **argv)
     }
     setDrawingScale(1);
     ok = writeIcons(dir) && ok;
+    if (args.size() == 3)
+        ok = writeThemeIcons(QDir(args[2])) && ok;
     return ok ? 0 : 1;
 }
