@@ -65,6 +65,7 @@ struct Options {
     std::array<uint8_t, 3> signature{0x1E, 0x97, 0x05};
     bool eesave = false;
     bool eraseOnFlash = false;
+    bool stallAfterFlash = false;
 };
 
 const char *kUsage =
@@ -72,6 +73,7 @@ const char *kUsage =
     "                  [--mode normal|slow|stall|refuse|corrupt]\n"
     "                  [--stall-after N]\n"
     "                  [--signature HEX6] [--eesave] [--erase-on-flash]\n"
+    "                  [--stall-after-flash]\n"
     "\n"
     "Serves the STK500v1 protocol as an ATmega1284P (4096-byte EEPROM, 128 KiB\n"
     "flash) on a pseudo-terminal; PATH becomes a symlink to its slave side, for\n"
@@ -93,7 +95,9 @@ const char *kUsage =
     "  --signature HEX6  device signature to report, e.g. 1E9705.\n"
     "  --eesave          chip erase keeps the EEPROM (default: erased to 0xFF).\n"
     "  --erase-on-flash  every flash page write also erases the EEPROM, even\n"
-    "                    without a chip erase (avrdude -D) and with --eesave.\n";
+    "                    without a chip erase (avrdude -D) and with --eesave.\n"
+    "  --stall-after-flash  once a run that wrote flash has ended, never answer\n"
+    "                    again (the next avrdude run finds no controller).\n";
 
 [[noreturn]] void die(const std::string &msg)
 {
@@ -161,6 +165,8 @@ Options parseArgs(int argc, char **argv)
             o.eesave = true;
         } else if (a == "--erase-on-flash") {
             o.eraseOnFlash = true;
+        } else if (a == "--stall-after-flash") {
+            o.stallAfterFlash = true;
         } else {
             die("unknown argument " + a + "\n" + kUsage);
         }
@@ -295,6 +301,8 @@ struct Device {
     std::map<uint8_t, uint8_t> params;
     std::array<uint8_t, 4> fuses{0x62, 0x99, 0xFF, 0xFF};  // low, high, ext, lock
     bool flashDirty = false;
+    bool flashWrittenInSession = false;
+    bool flashDone = false; // a programming session that wrote flash has ended
     long pageCommands = 0;
 
     explicit Device(const Options &o) : opt(o)
@@ -345,6 +353,7 @@ struct Device {
     void flashWritten()
     {
         flashDirty = true;
+        flashWrittenInSession = true;
         if (opt.eraseOnFlash)
             eraseEeprom();
     }
@@ -475,6 +484,7 @@ Reply cmdLeaveProgmode(Device &d, const Bytes &)
 {
     if (d.flashDirty)
         d.saveFlash();
+    d.flashDone = d.flashDone || d.flashWrittenInSession;
     return okReply();
 }
 
@@ -620,7 +630,8 @@ private:
 
     bool stalled() const
     {
-        return dev_.opt.mode == Mode::Stall && dev_.pageCommands >= dev_.opt.stallAfter;
+        return (dev_.opt.mode == Mode::Stall && dev_.pageCommands >= dev_.opt.stallAfter)
+            || (dev_.opt.stallAfterFlash && dev_.flashDone);
     }
 
     Bytes execute(const Command &cmd, const Bytes &frame)
