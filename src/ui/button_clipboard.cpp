@@ -35,11 +35,14 @@ QLineEdit *textField(QWidget *focus)
     return nullptr;
 }
 
-// Who a clipboard key belongs to. A text field keeps Ctrl+C while it has
-// text selected and Ctrl+V while the clipboard holds text and no button;
-// everywhere else (and always for Ctrl+Shift+V) the keys act on buttons.
-bool keyBelongsToButtons(const QKeySequence &pressed, QWidget *focus)
+// Who a clipboard key belongs to. Away from the Buttons tab, the fields. On
+// it, a text field keeps Ctrl+C while it has text selected and Ctrl+V while
+// the clipboard holds no button; otherwise (and always for Ctrl+Shift+V) the
+// keys act on buttons.
+bool keyBelongsToButtons(const MainWindow &w, const QKeySequence &pressed, QWidget *focus)
 {
+    if (w.mainNotebook->currentWidget() != w.frame_tab_buttons)
+        return false;
     QLineEdit *field = textField(focus);
     if (pressed == copyKey)
         return !field || !field->hasSelectedText();
@@ -51,7 +54,7 @@ bool keyBelongsToButtons(const QKeySequence &pressed, QWidget *focus)
 // Keeps text fields from claiming the keys that belong to the buttons.
 class ClipboardKeyFilter : public QObject {
 public:
-    explicit ClipboardKeyFilter(QWidget *window) : QObject(window), window(window) {}
+    explicit ClipboardKeyFilter(MainWindow &window) : QObject(&window), window(&window) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -65,11 +68,11 @@ protected:
         if (pressed != copyKey && pressed != pasteKey && pressed != pasteColourKey)
             return false;
         // Left unaccepted, the event lets the window's shortcut run.
-        return keyBelongsToButtons(pressed, widget);
+        return keyBelongsToButtons(*window, pressed, widget);
     }
 
 private:
-    QWidget *window;
+    MainWindow *window;
 };
 
 QString withKey(const char *text, const QKeySequence &key)
@@ -93,14 +96,14 @@ void ButtonClipboard::installKeys()
         auto *shortcut = new QShortcut(sequence, &w);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, sequence, action] {
-            if (keyBelongsToButtons(sequence, QApplication::focusWidget()))
+            if (keyBelongsToButtons(w, sequence, QApplication::focusWidget()))
                 action(w.model.knop);
         });
     };
     key(copyKey, [this](int entry) { copy(entry); });
     key(pasteKey, [this](int entry) { paste(entry, CopyKind::Full); });
     key(pasteColourKey, [this](int entry) { paste(entry, CopyKind::ColourOnly); });
-    qApp->installEventFilter(new ClipboardKeyFilter(&w));
+    qApp->installEventFilter(new ClipboardKeyFilter(w));
 }
 
 std::optional<IA> ButtonClipboard::held()

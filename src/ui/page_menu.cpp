@@ -65,13 +65,14 @@ void PageMenu::swapWith(int page, int other)
     bool renumber = false;
     if (const int changed = referencesChangedBySwap(w.model, page, other)) {
         const QString text =
-            QStringLiteral("Swapping page %1 with page %2 moves what %3 point%4 to (\"Page\" and \"IA On/Off\" "
-                           "commands, Start Page, Looper Page, Pedrin actions).\n\n"
-                           "Yes: update %5 so the Tavik behaves as before.\nNo: leave the numbers as they are.")
+            QStringLiteral("%1 to page %2, page %3 or one of their buttons (\"Page\" and \"IA On/Off\" commands, "
+                           "Pedrin actions, Start Page, Looper Page).\n\n"
+                           "Yes: update %4 so the Tavik behaves as before the swap.\n"
+                           "No: leave the numbers as they are.")
+                .arg(changed == 1 ? QStringLiteral("1 reference points")
+                                  : QStringLiteral("%1 references point").arg(changed))
                 .arg(page + 1)
                 .arg(other + 1)
-                .arg(changed == 1 ? QStringLiteral("1 reference") : QStringLiteral("%1 references").arg(changed))
-                .arg(changed == 1 ? QStringLiteral("s") : QString())
                 .arg(changed == 1 ? QStringLiteral("it") : QStringLiteral("them"));
         const auto answer =
             dialogs::ask(&w, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);

@@ -211,6 +211,15 @@ private slots:
         QTest::keyClick(pageName, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(pageName->text(), QStringLiteral("Ab"));
         QCOMPARE(w->model.ias[5].name, QStringLiteral("Ab"));
+
+        // Away from the Buttons tab the keys never touch a button.
+        test::click(pages()->button_knop[2]);
+        const Model before = w->model;
+        QTest::mouseClick(w->mainNotebook->tabBar(), Qt::LeftButton, {},
+                          w->mainNotebook->tabBar()->tabRect(2).center());
+        QTest::keyClick(test::keyTarget(w.get()), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(test::keyTarget(w.get()), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(w->model.sameSettings(before));
     }
 
     void foreignClipboard_data()
