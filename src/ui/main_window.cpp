@@ -108,10 +108,10 @@ MainWindow::~MainWindow()
 void MainWindow::setIcon()
 {
     const QString path = platform.asset(platform.iconFile);
-    QImageReader reader(path);
-    const QImage icon = reader.read();
+    QString problem;
+    const QImage icon = readIconPicture(path, &problem);
     if (icon.isNull()) {
-        dialogs::error(this, QStringLiteral("GUI\n\n%1: %2").arg(path, reader.errorString()));
+        dialogs::error(this, QStringLiteral("GUI\n\n%1: %2").arg(path, problem));
         return;
     }
     setWindowIcon(QIcon(QPixmap::fromImage(icon)));

@@ -1,8 +1,12 @@
 #include "pictures.h"
 
+#include <QBuffer>
 #include <QEvent>
+#include <QFile>
+#include <QImageReader>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPixmapCache>
 
 namespace bq {
 
@@ -14,6 +18,8 @@ QString doubleSizeName(const QString &name)
     const qsizetype dot = twin.lastIndexOf(QLatin1Char('.'));
     return twin.insert(dot < 0 ? twin.size() : dot, QLatin1String("@2x"));
 }
+
+bool loadPng(const QString &path, QPixmap &pixmap);
 
 // Sets the label's picture at its first show, then goes.
 class PictureOnShow : public QObject {
@@ -37,11 +43,11 @@ public:
     static QPixmap load(const QString &path, const QString &twin)
     {
         QPixmap pixmap;
-        if (qGuiApp && qGuiApp->devicePixelRatio() > 1.0 && pixmap.load(twin)) {
+        if (qGuiApp && qGuiApp->devicePixelRatio() > 1.0 && loadPng(twin, pixmap)) {
             pixmap.setDevicePixelRatio(2.0);
             return pixmap;
         }
-        if (!pixmap.load(path))
+        if (!loadPng(path, pixmap))
             qWarning("Cannot read the picture %s", qPrintable(path));
         return pixmap;
     }
@@ -51,7 +57,68 @@ private:
     QString m_twin;
 };
 
+// Our pictures are PNG files: read as PNG, not by trying every image plugin,
+// which would load the GIF, ICO and JPEG plugins for nothing. Kept in the
+// pixmap cache, so the six pages share one device picture.
+QImage readPng(QIODevice *device)
+{
+    QImageReader reader(device, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+bool loadPng(const QString &path, QPixmap &pixmap)
+{
+    const QString key = QStringLiteral("bq:") + path;
+    if (QPixmapCache::find(key, &pixmap))
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    pixmap = QPixmap::fromImage(readPng(&file));
+    if (pixmap.isNull())
+        return false;
+    QPixmapCache::insert(key, pixmap);
+    return true;
+}
+
+// The PNG bytes of an ICO file's first picture, or nothing when the file is
+// no ICO or its first picture is stored another way.
+QByteArray firstPngOfIco(const QByteArray &file)
+{
+    const auto *b = reinterpret_cast<const uchar *>(file.constData());
+    const auto le16 = [b](int at) { return quint32(b[at] | b[at + 1] << 8); };
+    const auto le32 = [b](int at) { return quint32(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | quint32(b[at + 3]) << 24); };
+    // ICONDIR: reserved 0, type 1, count; then 16-byte entries.
+    if (file.size() < 22 || le16(0) != 0 || le16(2) != 1 || le16(4) == 0)
+        return {};
+    const quint32 size = le32(6 + 8), offset = le32(6 + 12);
+    if (offset > quint32(file.size()) || size > quint32(file.size()) - offset)
+        return {};
+    const QByteArray picture = file.mid(offset, size);
+    return picture.startsWith("\x89PNG\r\n\x1a\n") ? picture : QByteArray();
+}
+
 } // namespace
+
+QImage readIconPicture(const QString &path, QString *problem)
+{
+    if (path.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            QByteArray png = firstPngOfIco(file.read(1 << 20));
+            QBuffer buffer(&png);
+            const QImage image = png.isEmpty() || !buffer.open(QIODevice::ReadOnly) ? QImage() : readPng(&buffer);
+            if (!image.isNull())
+                return image;
+        }
+    }
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull() && problem)
+        *problem = reader.errorString();
+    return image;
+}
 
 QPixmap picture(const Platform &platform, const QString &name)
 {

@@ -15,6 +15,12 @@ namespace bq {
 // (a warning on standard error names it).
 QPixmap picture(const Platform &platform, const QString &name);
 
+// The first picture of an icon file (a GIF gives its first frame). An ICO
+// whose pictures are PNG, as ours are, is read without loading Qt's ICO
+// plugin; any other goes through QImageReader. On failure a null image, and
+// `problem` says why.
+QImage readIconPicture(const QString &path, QString *problem);
+
 // Shows the picture on the label from the moment the label is first shown:
 // a picture on a tab nobody opens is never decoded.
 void showPicture(QLabel *label, const Platform &platform, const QString &name);
