@@ -1,18 +1,16 @@
-// A bare window of the editor's size: the floor the editor's start-up is measured against.
-#include "first_paint_probe.h"
-
+// The floor the editor's start-up is measured against: a bare Qt window of
+// the editor's size holding one label, as plain as a Qt program gets.
 #include <QApplication>
-#include <QStyleFactory>
+#include <QLabel>
 #include <QWidget>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QWidget window;
     window.setFixedSize(880, 670);
-    FirstPaintProbe probe;
-    window.installEventFilter(&probe);
+    QLabel label(QStringLiteral("Brisko Quarnel"), &window);
+    label.move(20, 20);
     window.show();
     return app.exec();
 }

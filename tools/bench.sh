@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Prints the benchmark figures. Start-up runs the editor and a bare window of
-# the same size alternately on one virtual display and compares medians.
+# Prints the benchmark figures. Start-up runs the real program and a bare Qt
+# window with one label alternately, run by run, on one virtual display, each
+# watched from outside (exec to the first drawing into its window, peak
+# memory up to then), and compares the medians.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
-runs=${RUNS:-15}
+runs=${RUNS:-21}
 # Qt wants a private runtime folder; a bare root shell or CI has none.
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   export XDG_RUNTIME_DIR=$(mktemp -d)
@@ -12,24 +14,22 @@ fi
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(free -g | awk '/Mem:/{print $2}') GiB"
 "$build/bench_core"
 QT_QPA_PLATFORM=offscreen "$build/bench_load"
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+if [ ! -x "$build/paint_watch" ]; then
+  echo "start-up: not measured (paint_watch needs libxcb-damage0-dev: tools/install-deps.sh)"
+  exit 0
+fi
+# -noreset: the server stays up between the runs instead of resetting.
+xvfb-run -a -s "-screen 0 1280x800x24 -noreset" bash -c '
   build=$1; runs=$2
-  measure() {
-    local start out
-    start=$(date +%s%N)
-    out=$("$build/$1")
-    painted=${out#painted_ns=}; painted=${painted%% *}
-    echo "$(( (painted - start) / 1000 )) ${out##*peak_kib=}"
-  }
+  measure() { "$build/paint_watch" "$@" | sed "s/[a-z_]*=//g"; }
   for i in $(seq 1 "$runs"); do
-    echo "editor $(measure startup_editor)"
-    echo "bare $(measure startup_bare)"
+    echo "editor $(measure "$build/brisko-quarnel")"
+    echo "bare $(measure "$build/startup_bare")"
   done
 ' _ "$build" "$runs" > "$build/startup-runs.txt"
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-e_us=$(awk '$1=="editor"{print $2}' "$build/startup-runs.txt" | median)
-b_us=$(awk '$1=="bare"{print $2}' "$build/startup-runs.txt" | median)
-e_kb=$(awk '$1=="editor"{print $3}' "$build/startup-runs.txt" | median)
-b_kb=$(awk '$1=="bare"{print $3}' "$build/startup-runs.txt" | median)
-echo "start-up to first paint (median of $runs, Xvfb): editor $((e_us / 1000)) ms, bare window $((b_us / 1000)) ms, ratio $(awk -v e="$e_us" -v b="$b_us" 'BEGIN{printf "%.2f", e/b}')"
-echo "peak memory: editor $((e_kb / 1024)) MiB, bare window $((b_kb / 1024)) MiB, ratio $(awk -v e="$e_kb" -v b="$b_kb" 'BEGIN{printf "%.2f", e/b}')"
+column() { awk -v who="$1" -v col="$2" '$1==who && NF==3 {print $col}' "$build/startup-runs.txt" | median; }
+e_us=$(column editor 2); b_us=$(column bare 2)
+e_kb=$(column editor 3); b_kb=$(column bare 3)
+echo "start-up, exec to first painted window (median of $runs alternating runs, Xvfb): brisko-quarnel $((e_us / 1000)) ms, bare Qt window $((b_us / 1000)) ms, ratio $(awk -v e="$e_us" -v b="$b_us" 'BEGIN{printf "%.2f", e/b}')"
+echo "peak memory to first paint: brisko-quarnel $(awk -v k="$e_kb" 'BEGIN{printf "%.1f", k/1024}') MiB, bare Qt window $(awk -v k="$b_kb" 'BEGIN{printf "%.1f", k/1024}') MiB, ratio $(awk -v e="$e_kb" -v b="$b_kb" 'BEGIN{printf "%.2f", e/b}')"
