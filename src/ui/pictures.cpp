@@ -75,7 +75,10 @@ bool loadPng(const QString &path, QPixmap &pixmap)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    pixmap = QPixmap::fromImage(readPng(&file));
+    // A palette picture stays one byte a pixel; the same pixels reach the screen.
+    const QImage image = readPng(&file);
+    pixmap = QPixmap::fromImage(image, image.format() == QImage::Format_Indexed8 ? Qt::NoFormatConversion
+                                                                                 : Qt::AutoColor);
     if (pixmap.isNull())
         return false;
     QPixmapCache::insert(key, pixmap);

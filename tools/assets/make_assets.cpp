@@ -7,9 +7,12 @@
 #include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHash>
+#include <QSet>
 #include <QImageReader>
 #include <QSaveFile>
 #include <cstdio>
+#include <algorithm>
 #include <functional>
 
 using namespace bq::art;
@@ -34,6 +37,36 @@ const Picture kPictures[] = {
     {"rc280x80.png", [] { return greyPanel({280, 80}); }},
     {"pijl.png", swapArrow},
 };
+
+// A picture of at most 256 colours (the plain panels) is stored with a
+// palette: exactly the same pixels, a quarter of the memory once the editor
+// has read it. Any other stays RGB.
+QImage compact(const QImage &rgb)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < rgb.height() && colours.size() <= 256; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width() && colours.size() <= 256; ++x)
+            colours.insert(line[x]);
+    }
+    if (colours.size() > 256)
+        return rgb;
+    QList<QRgb> table(colours.begin(), colours.end());
+    std::sort(table.begin(), table.end());
+    QHash<QRgb, uchar> index;
+    for (int i = 0; i < table.size(); ++i)
+        index.insert(table[i], uchar(i));
+    QImage indexed(rgb.size(), QImage::Format_Indexed8);
+    indexed.setColorTable(table);
+    indexed.setDevicePixelRatio(rgb.devicePixelRatio());
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        uchar *to = indexed.scanLine(y);
+        for (int x = 0; x < rgb.width(); ++x)
+            to[x] = index.value(from[x]);
+    }
+    return indexed;
+}
 
 // Window icon sizes Windows picks from: title bar, task bar, alt-tab, large views.
 constexpr int kIcoSizes[] = {16, 24, 32, 48, 64, 256};
@@ -128,7 +161,7 @@ int main(int argc, char **argv)
     for (int scale : {1, 2}) {
         setDrawingScale(scale);
         for (const Picture &picture : kPictures) {
-            const QImage image = picture.draw().convertToFormat(QImage::Format_RGB32);
+            const QImage image = compact(picture.draw().convertToFormat(QImage::Format_RGB32));
             QString name = QString::fromLatin1(picture.file);
             if (scale > 1)
                 name.replace(QLatin1String(".png"), QStringLiteral("@%1x.png").arg(scale));
