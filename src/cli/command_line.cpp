@@ -88,6 +88,8 @@ const std::vector<Subcommand> &subcommands()
         {"send", "FILE", "Sends the settings file to Tavik.", false, runSend},
         {"firmware", "FILE.hex", "Updates Tavik's firmware, saving its settings to a dated backup first.", false,
          runFirmware},
+        {"compare", "FILE", "Reads Tavik and says, button by button, how it differs from FILE; exit 0 when equal, "
+                            "1 when they differ.", false, runCompare},
     };
     return table;
 }

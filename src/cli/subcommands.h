@@ -45,5 +45,6 @@ int runSheet(const QStringList &arguments);
 int runRead(const QStringList &arguments);
 int runSend(const QStringList &arguments);
 int runFirmware(const QStringList &arguments);
+int runCompare(const QStringList &arguments);
 
 } // namespace bq::cli

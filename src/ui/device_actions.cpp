@@ -1,4 +1,5 @@
 // Control-bar handlers that move the image between the editor and the controller.
+#include "device_actions.h"
 #include "dialogs.h"
 #include "info_panel.h"
 #include "main_window.h"
@@ -190,6 +191,22 @@ void MainWindow::test_connection()
         return;
     const Outcome tested = withProgress(*this, d, [&] { return d.testConnection(); });
     reportRun(*this, d, tested);
+}
+
+bool readTavikCopy(MainWindow &w, HexImage &image, Model &model)
+{
+    DeviceTransfer &d = deviceOf(w);
+    if (d.busy())
+        return false;
+    const Outcome read = withProgress(w, d, [&] { return d.readSettings(); });
+    if (!read.ok) {
+        reportRun(w, d, read);
+        return false;
+    }
+    const DecodeResult result = loadImageFile(d.exchangeFile(), image, model);
+    for (const Message &m : result.messages)
+        m.kind == Message::Error ? dialogs::error(&w, m.text) : dialogs::information(&w, m.text);
+    return result.decoded;
 }
 
 } // namespace bq

@@ -1,5 +1,6 @@
 #include "main_window.h"
 #include "sheet_action.h"
+#include "compare_dialog.h"
 #include "button_pages.h"
 #include "cross_page_editing.h"
 #include "dialogs.h"
@@ -95,6 +96,7 @@ MainWindow::MainWindow(const Platform &p, QWidget *parent) : QWidget(parent), pl
     });
     installShortcuts();
     addSheetAction(*this);
+    addCompareAction(*this);
     installCrossPageEditing(*this);
 }
 

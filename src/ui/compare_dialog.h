@@ -1,0 +1,38 @@
+#pragma once
+// Ctrl+D: reads Tavik into a side copy and shows, button by button, how it
+// differs from the editor; the ticked buttons can be taken into the editor
+// as one undo step. Nothing is sent.
+#include "model/settings_compare.h"
+
+#include <QDialog>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QPushButton;
+
+namespace bq {
+
+class MainWindow;
+
+class CompareDialog : public QDialog {
+    Q_OBJECT
+public:
+    CompareDialog(const SettingsComparison &comparison, QWidget *parent);
+    // The buttons whose box is ticked, in page order.
+    std::vector<int> ticked() const;
+
+private:
+    void addButton(QWidget *list, const ButtonDifference &difference);
+    void followTicks();
+
+    std::vector<std::pair<int, QCheckBox *>> boxes;
+    QPushButton *take = nullptr;
+};
+
+// Adds the shortcut to the window.
+void addCompareAction(MainWindow &window);
+// What the shortcut does.
+void compareWithTavik(MainWindow &window);
+
+} // namespace bq
