@@ -6,6 +6,7 @@
 #include "model/page_edits.h"
 
 #include <QObject>
+#include <functional>
 #include <optional>
 
 class QMenu;
