@@ -1,0 +1,98 @@
+// The pictures as the window shows them: the @2x twins on a high-density
+// screen (this test runs once at scale 1 and once with QT_SCALE_FACTOR=2),
+// pictures of unopened tabs read only when shown, the window icon.
+#include "pictures.h"
+#include "window_fixture.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+using namespace bq;
+using bq::test::child;
+
+class TestPictures : public QObject {
+    Q_OBJECT
+private:
+    // The scale the editor draws at on this run's screen.
+    static qreal expectedRatio() { return qApp->devicePixelRatio() > 1.0 ? 2.0 : 1.0; }
+
+private slots:
+    void initTestCase() { qInfo("device pixel ratio %g", qApp->devicePixelRatio()); }
+
+    void picturesFollowTheScreen_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size"); // in widget pixels, at every scale
+        QTest::newRow("device") << "tavik.png" << QSize(450, 294);
+        QTest::newRow("title") << "titel.png" << QSize(501, 55);
+        QTest::newRow("panel with a palette") << "rc345x440.png" << QSize(345, 440);
+        QTest::newRow("footswitch") << "button.png" << QSize(42, 42);
+        QTest::newRow("arrow") << "pijl.png" << QSize(50, 30);
+    }
+    void picturesFollowTheScreen()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        const QPixmap pixmap = picture(test::testPlatform(), name);
+        QVERIFY(!pixmap.isNull());
+        QCOMPARE(pixmap.devicePixelRatio(), expectedRatio());
+        QCOMPARE(pixmap.deviceIndependentSize().toSize(), size);
+        QCOMPARE(pixmap.size(), size * expectedRatio());
+    }
+
+    void windowShowsTheScreensPictures()
+    {
+        auto w = test::startedWindow();
+        for (const char *name : {"label_tavik_0", "label_titel", "label_background_np"}) {
+            const QPixmap shown = child<QLabel>(w.get(), QLatin1String(name))->pixmap();
+            QVERIFY2(!shown.isNull(), name);
+            QCOMPARE(shown.devicePixelRatio(), expectedRatio());
+        }
+    }
+
+    // Nobody opened the Global tab: its panels are read when it is shown.
+    void unopenedTabReadsItsPicturesWhenShown()
+    {
+        auto w = test::startedWindow();
+        QLabel *misc = child<QFrame>(w.get(), QStringLiteral("frame_misc"))->findChild<QLabel *>();
+        QVERIFY(misc->pixmap().isNull());
+        w->mainNotebook->setCurrentIndex(2);
+        QTRY_VERIFY(!misc->pixmap().isNull());
+        QCOMPARE(misc->pixmap().deviceIndependentSize().toSize(), QSize(280, 260));
+        QCOMPARE(misc->pixmap().devicePixelRatio(), expectedRatio());
+    }
+
+    void iconFile_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: the file is missing
+        QTest::addColumn<QSize>("size");         // 0 x 0: refused
+        QFile ours(QStringLiteral(BQ_BUILD_DIR "/bin/logo.ico"));
+        QVERIFY(ours.open(QIODevice::ReadOnly));
+        const QByteArray ico = ours.readAll();
+        QTest::newRow("ours: its first picture") << ico << QSize(16, 16);
+        QTest::newRow("missing") << QByteArray() << QSize(0, 0);
+        QTest::newRow("cut short") << ico.left(40) << QSize(0, 0);
+        QTest::newRow("not an icon") << QByteArray("GIF89a nonsense") << QSize(0, 0);
+    }
+    void iconFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QSize, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("logo.ico"));
+        if (!content.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QString problem;
+        const QImage icon = readIconPicture(path, &problem);
+        QCOMPARE(icon.size(), size);
+        QCOMPARE(problem.isEmpty(), !size.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPictures)
+#include "test_pictures.moc"
