@@ -5,6 +5,7 @@
 #include "sheet/settings_sheet.h"
 #include "subcommands.h"
 #include "transfer/file_transfer.h"
+#include "transfer/runtime_folder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -128,7 +129,7 @@ int runImport(const QStringList &arguments)
         say(QStringLiteral("%1: %2").arg(jsonFile, problem));
         return Refused;
     }
-    const QString base = parser.isSet(onto) ? parser.value(onto) : programFolder() + QStringLiteral("/bin/default.hex");
+    const QString base = parser.isSet(onto) ? parser.value(onto) : runtimeFolder(programFolder()) + QStringLiteral("default.hex");
     HexImage image;
     Model baseModel;
     if (!loadSettings(base, image, baseModel))

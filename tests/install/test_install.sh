@@ -30,6 +30,12 @@ grep -qx 'Icon=brisko-quarnel' "$prefix/share/applications/brisko-quarnel.deskto
 [ "$(cmp -s "$prefix/share/doc/brisko-quarnel/README.md" "$(dirname "$0")/../../README.md" && echo same)" = same ] \
   || fail "the installed README is not the project's"
 
+# The command line of the installed program finds the template image too.
+(cd / && "$prefix/bin/brisko-quarnel" show "$prefix/share/brisko-quarnel/bin/default.hex" --json >"$work/settings.json") \
+  || fail "the installed program cannot show the template"
+(cd / && "$prefix/bin/brisko-quarnel" import "$work/settings.json" -o "$work/imported.hex") \
+  || fail "the installed program's import found no template"
+
 # The window of each program, started from / so that nothing is found
 # through the working folder.
 shots=$(dirname "$0")/window_shots.sh
