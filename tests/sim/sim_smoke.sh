@@ -136,6 +136,30 @@ if [ "$rc" -ne 0 ] && grep -qi "expected signature" "$work/wrong-sig.log"; then 
 else fail "wrong signature: exit $rc"; tail -n 5 "$work/wrong-sig.log"; fi
 stop_sim
 
+echo "== corrupt mode: verification finds the flipped cell"
+start_sim --eeprom "$work/dev-ee3.bin" --mode corrupt
+avrdude_run corrupt -U "eeprom:w:$work/ee.hex:i"
+if [ "$rc" -ne 0 ] && grep -q "at addr 0x0123" "$work/corrupt.log"; then pass "verification mismatch at 0x0123"
+else fail "corrupt: exit $rc"; tail -n 5 "$work/corrupt.log"; fi
+stop_sim
+
+echo "== erase on flash: a flash write wipes EEPROM even with EESAVE and -D"
+cp "$work/ee.bin" "$work/dev-ee4.bin"
+start_sim --eeprom "$work/dev-ee4.bin" --eesave --erase-on-flash
+avrdude_run erase-on-flash -D -U "flash:w:$work/fw.hex:i"
+expect_ok "flash write without chip erase" erase-on-flash
+cmp -s "$work/dev-ee4.bin" "$work/blank.bin" && pass "EEPROM wiped by the flash write" \
+    || fail "EEPROM survived a flash write with --erase-on-flash"
+stop_sim
+
+echo "== stall after flash"
+start_sim --stall-after-flash
+avrdude_run flash-then -U "flash:w:$work/fw.hex:i"
+expect_ok "flash write" flash-then
+avrdude_run after-flash -U "eeprom:r:$work/after.hex:i"
+if [ "$rc" -ne 0 ]; then pass "no answer after the flash run (exit $rc)"; else fail "answered after the flash run"; fi
+stop_sim
+
 echo "== stale link is replaced"
 ln -sf /nonexistent "$link"
 start_sim
