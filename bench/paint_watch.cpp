@@ -1,6 +1,6 @@
 // Starts a program on the current X display and reports, from outside, how
 // long it took from exec to the first drawing into its first mapped window,
-// and its peak memory up to then; it then ends the program. So the editor
+// and its peak memory; it then ends the program. So the editor
 // is measured as installed and run, with nothing built into it.
 //   paint_watch PROGRAM [ARG...]  ->  "painted_us=N peak_kib=M"
 #include <xcb/damage.h>
@@ -82,17 +82,13 @@ int main(int argc, char **argv)
                 painted = monotonicMicros();
         }
     }
-    // The peak up to the first paint, as the kernel counts it.
-    if (FILE *status = std::fopen(("/proc/" + std::to_string(child) + "/status").c_str(), "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status))
-            if (std::sscanf(line, "VmHWM: %ld kB", &peakKiB) == 1)
-                break;
-        std::fclose(status);
-    }
+    // The peak of the whole run, ended right after its first paint, as the
+    // kernel accounts the finished child.
     kill(child, SIGKILL);
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    peakKiB = usage.ru_maxrss;
     xcb_disconnect(x);
     if (painted < 0)
         return fail("the program ended without drawing a window");

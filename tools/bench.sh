@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Prints the benchmark figures. Start-up runs the real program and a bare Qt
 # window with one label alternately, run by run, on one virtual display, each
-# watched from outside (exec to the first drawing into its window, peak
-# memory up to then), and compares the medians.
+# watched from outside: exec to the first drawing into its window, and the
+# peak memory of the run, which ends right after that first drawing.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 runs=${RUNS:-21}
@@ -32,4 +32,4 @@ column() { awk -v who="$1" -v col="$2" '$1==who && NF==3 {print $col}' "$build/s
 e_us=$(column editor 2); b_us=$(column bare 2)
 e_kb=$(column editor 3); b_kb=$(column bare 3)
 echo "start-up, exec to first painted window (median of $runs alternating runs, Xvfb): brisko-quarnel $((e_us / 1000)) ms, bare Qt window $((b_us / 1000)) ms, ratio $(awk -v e="$e_us" -v b="$b_us" 'BEGIN{printf "%.2f", e/b}')"
-echo "peak memory to first paint: brisko-quarnel $(awk -v k="$e_kb" 'BEGIN{printf "%.1f", k/1024}') MiB, bare Qt window $(awk -v k="$b_kb" 'BEGIN{printf "%.1f", k/1024}') MiB, ratio $(awk -v e="$e_kb" -v b="$b_kb" 'BEGIN{printf "%.2f", e/b}')"
+echo "peak memory (the run ended at its first paint): brisko-quarnel $(awk -v k="$e_kb" 'BEGIN{printf "%.1f", k/1024}') MiB, bare Qt window $(awk -v k="$b_kb" 'BEGIN{printf "%.1f", k/1024}') MiB, ratio $(awk -v e="$e_kb" -v b="$b_kb" 'BEGIN{printf "%.2f", e/b}')"
