@@ -126,15 +126,16 @@ Diagnosis targetSilent(const QString &, const std::optional<UsbaspAccess> &)
     return {Finding::TargetSilent, kTargetSilent};
 }
 
-Diagnosis noAccess(const QString &node)
+// `note` follows the first sentence, e.g. that the bus could not be checked.
+Diagnosis noAccess(const QString &node, const QString &note = QString())
 {
     const QString where = node.isEmpty() ? QStringLiteral("it") : node;
     Diagnosis d{Finding::NoAccess,
-                QStringLiteral("The USBasp programmer is plugged in, but you have no access to %1. "
+                QStringLiteral("The USBasp programmer is plugged in, but you have no access to %1.%2 "
                                "Put this line into /etc/udev/rules.d/99-usbasp.rules, run "
                                "sudo udevadm control --reload-rules && sudo udevadm trigger, "
-                               "and plug the USBasp in again:\n\n%2")
-                    .arg(where, QLatin1String(kUsbaspUdevRule))};
+                               "and plug the USBasp in again:\n\n%3")
+                    .arg(where, note.isEmpty() ? QString() : QLatin1Char(' ') + note, QLatin1String(kUsbaspUdevRule))};
     d.offerUdevRule = true;
     return d;
 }
@@ -159,15 +160,14 @@ Diagnosis programmerProblem(bool refused, const std::optional<UsbaspAccess> &usb
     case UsbaspAccess::Unchecked:
         break;
     }
-    // The bus could not be read, so both causes stay open: say which avrdude
+    // The bus could not be read, so both causes stay open: say what avrdude
     // saw, and that the rest could not be checked.
-    Diagnosis d = refused ? noAccess(QString()) : Diagnosis{Finding::NoProgrammer, kNoProgrammer};
     const QString note = QStringLiteral("(Could not check the USB devices: %1.)").arg(usb->why);
     if (refused)
-        d.sentence.replace(QStringLiteral(". Put this line"), QStringLiteral(". ") + note + QStringLiteral(" Put this line"));
-    else
-        d.sentence += QStringLiteral(" If it is, you may have no access to it: add the udev rule below. ") + note
-            + QStringLiteral("\n\n") + QLatin1String(kUsbaspUdevRule);
+        return noAccess(QString(), note);
+    Diagnosis d{Finding::NoProgrammer,
+                kNoProgrammer + QStringLiteral(" If it is, you may have no access to it: add the udev rule below. ")
+                    + note + QStringLiteral("\n\n") + QLatin1String(kUsbaspUdevRule)};
     d.offerUdevRule = true;
     return d;
 }
