@@ -119,10 +119,16 @@ void NormalPressPanel::buildGroupRow()
     frame->setObjectName(QStringLiteral("frame_groep_group_np"));
     frame->setGeometry(20, 425, 300, 20);
     frame->setAutoFillBackground(true);
-    // The radio buttons take the black background from here; their
-    // indicators keep the toolkit's own look.
-    frame->setStyleSheet(
-        QStringLiteral("QFrame#frame_groep_group_np, QRadioButton { background: %1; }").arg(pf.kleur_back));
+    // The radio buttons take the black background from here. A style sheet
+    // background also fills the indicator, so the indicator is drawn here
+    // too: a white circle with a dark dot when selected, as the toolkit's.
+    frame->setStyleSheet(QStringLiteral("QFrame#frame_groep_group_np, QRadioButton { background: %1; }"
+                                        "QRadioButton::indicator { width: 11px; height: 11px; border-radius: 6px;"
+                                        " border: 1px solid #7f7f7f; background: #ffffff; }"
+                                        "QRadioButton::indicator:checked { background: qradialgradient(cx: 0.5,"
+                                        " cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 #202020, stop: 0.45 #202020,"
+                                        " stop: 0.55 #ffffff, stop: 1 #ffffff); }")
+                             .arg(pf.kleur_back));
 
     const int gx = pf.groupGx, gy = pf.groupGy;
     textLabel(frame, "label_group_np", QStringLiteral("group:"), pf.FONT, plain, {3, gy, 50, 20});

@@ -125,6 +125,10 @@ private slots:
         QTest::newRow("group radio button on black") << "radiobutton_group_np_1" << "plain" << QPoint(18, 1) << "#000000";
         QTest::newRow("group radio button None on black")
             << "radiobutton_group_np_0" << "plain" << QPoint(18, 18) << "#000000";
+        // The indicator stays visible on black: white, with a dark dot when selected.
+        QTest::newRow("group radio indicator") << "radiobutton_group_np_1" << "plain" << QPoint(6, 10) << "#ffffff";
+        QTest::newRow("group radio indicator selected")
+            << "radiobutton_group_np_0" << "plain" << QPoint(6, 10) << "#202020";
         QTest::newRow("control button black") << "button_load_from_computer" << "plain" << QPoint(8, 25) << "#000000";
         QTest::newRow("control button active under the mouse")
             << "button_save_to_computer" << "hover" << QPoint(8, 25) << "#ffcc00";
