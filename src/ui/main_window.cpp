@@ -111,12 +111,12 @@ void MainWindow::setIcon()
 {
     const QString path = platform.asset(platform.iconFile);
     QString problem;
-    const QImage icon = readIconPicture(path, &problem);
+    const QIcon icon = readWindowIcon(path, &problem);
     if (icon.isNull()) {
         dialogs::error(this, QStringLiteral("GUI\n\n%1: %2").arg(path, problem));
         return;
     }
-    setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    setWindowIcon(icon);
 }
 
 void MainWindow::fillBlack()

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPixmapCache>
 
@@ -85,42 +86,66 @@ bool loadPng(const QString &path, QPixmap &pixmap)
     return true;
 }
 
-// The PNG bytes of an ICO file's first picture, or nothing when the file is
-// no ICO or its first picture is stored another way.
-QByteArray firstPngOfIco(const QByteArray &file)
+// The PNG pictures of an ICO file up to `largest` pixels wide, or none when
+// the file is no ICO or stores them another way.
+QList<QByteArray> pngsOfIco(const QByteArray &file, int largest)
 {
     const auto *b = reinterpret_cast<const uchar *>(file.constData());
-    const auto le16 = [b](int at) { return quint32(b[at] | b[at + 1] << 8); };
-    const auto le32 = [b](int at) { return quint32(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | quint32(b[at + 3]) << 24); };
+    const auto le16 = [b](qsizetype at) { return quint32(b[at] | b[at + 1] << 8); };
+    const auto le32 = [b](qsizetype at) {
+        return quint32(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | quint32(b[at + 3]) << 24);
+    };
     // ICONDIR: reserved 0, type 1, count; then 16-byte entries.
-    if (file.size() < 22 || le16(0) != 0 || le16(2) != 1 || le16(4) == 0)
+    if (file.size() < 6 || le16(0) != 0 || le16(2) != 1)
         return {};
-    const quint32 size = le32(6 + 8), offset = le32(6 + 12);
-    if (offset > quint32(file.size()) || size > quint32(file.size()) - offset)
+    const qsizetype count = le16(4);
+    if (count == 0 || file.size() < 6 + 16 * count)
         return {};
-    const QByteArray picture = file.mid(offset, size);
-    return picture.startsWith("\x89PNG\r\n\x1a\n") ? picture : QByteArray();
+    QList<QByteArray> pictures;
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype entry = 6 + 16 * i;
+        const int width = b[entry] == 0 ? 256 : b[entry];
+        const quint32 size = le32(entry + 8), offset = le32(entry + 12);
+        if (offset > quint32(file.size()) || size > quint32(file.size()) - offset)
+            return {};
+        const QByteArray picture = file.mid(offset, size);
+        if (!picture.startsWith("\x89PNG\r\n\x1a\n"))
+            return {};
+        if (width <= largest || pictures.isEmpty())
+            pictures.append(picture);
+    }
+    return pictures;
 }
 
 } // namespace
 
-QImage readIconPicture(const QString &path, QString *problem)
+QIcon readWindowIcon(const QString &path, QString *problem)
 {
+    // Up to 64 pixels: sharp in a title bar and a task switcher at double
+    // scale, without handing the X server the 256-pixel picture.
+    constexpr int largest = 64;
     if (path.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive)) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
-            QByteArray png = firstPngOfIco(file.read(1 << 20));
-            QBuffer buffer(&png);
-            const QImage image = png.isEmpty() || !buffer.open(QIODevice::ReadOnly) ? QImage() : readPng(&buffer);
-            if (!image.isNull())
-                return image;
+            QIcon icon;
+            for (QByteArray png : pngsOfIco(file.read(1 << 20), largest)) {
+                QBuffer buffer(&png);
+                const QImage image = buffer.open(QIODevice::ReadOnly) ? readPng(&buffer) : QImage();
+                if (!image.isNull())
+                    icon.addPixmap(QPixmap::fromImage(image));
+            }
+            if (!icon.isNull())
+                return icon;
         }
     }
     QImageReader reader(path);
     const QImage image = reader.read();
-    if (image.isNull() && problem)
-        *problem = reader.errorString();
-    return image;
+    if (image.isNull()) {
+        if (problem)
+            *problem = reader.errorString();
+        return {};
+    }
+    return QIcon(QPixmap::fromImage(image));
 }
 
 QPixmap picture(const Platform &platform, const QString &name)

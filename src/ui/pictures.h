@@ -5,6 +5,7 @@
 // so the window stays sharp.
 #include "platform.h"
 
+#include <QIcon>
 #include <QPixmap>
 
 class QLabel;
@@ -15,11 +16,11 @@ namespace bq {
 // (a warning on standard error names it).
 QPixmap picture(const Platform &platform, const QString &name);
 
-// The first picture of an icon file (a GIF gives its first frame). An ICO
-// whose pictures are PNG, as ours are, is read without loading Qt's ICO
-// plugin; any other goes through QImageReader. On failure a null image, and
-// `problem` says why.
-QImage readIconPicture(const QString &path, QString *problem);
+// The window icon from an icon file: every picture of an ICO up to 64 pixels
+// (an ICO whose pictures are PNG, as ours are, is read without loading Qt's
+// ICO plugin), or the picture of any other file QImageReader reads (a GIF
+// gives its first frame). On failure a null icon, and `problem` says why.
+QIcon readWindowIcon(const QString &path, QString *problem);
 
 // Shows the picture on the label from the moment the label is first shown:
 // a picture on a tab nobody opens is never decoded.

@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace bq;
 using bq::test::child;
 
@@ -66,20 +68,20 @@ private slots:
 
     void iconFile_data()
     {
-        QTest::addColumn<QByteArray>("content"); // empty: the file is missing
-        QTest::addColumn<QSize>("size");         // 0 x 0: refused
+        QTest::addColumn<QByteArray>("content");   // empty: the file is missing
+        QTest::addColumn<QList<int>>("sizes");     // none: refused
         QFile ours(QStringLiteral(BQ_BUILD_DIR "/bin/logo.ico"));
         QVERIFY(ours.open(QIODevice::ReadOnly));
         const QByteArray ico = ours.readAll();
-        QTest::newRow("ours: its first picture") << ico << QSize(16, 16);
-        QTest::newRow("missing") << QByteArray() << QSize(0, 0);
-        QTest::newRow("cut short") << ico.left(40) << QSize(0, 0);
-        QTest::newRow("not an icon") << QByteArray("GIF89a nonsense") << QSize(0, 0);
+        QTest::newRow("ours: every size up to 64") << ico << QList<int>{16, 24, 32, 48, 64};
+        QTest::newRow("missing") << QByteArray() << QList<int>{};
+        QTest::newRow("cut short") << ico.left(40) << QList<int>{};
+        QTest::newRow("not an icon") << QByteArray("GIF89a nonsense") << QList<int>{};
     }
     void iconFile()
     {
         QFETCH(QByteArray, content);
-        QFETCH(QSize, size);
+        QFETCH(QList<int>, sizes);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("logo.ico"));
         if (!content.isEmpty()) {
@@ -88,9 +90,21 @@ private slots:
             file.write(content);
         }
         QString problem;
-        const QImage icon = readIconPicture(path, &problem);
-        QCOMPARE(icon.size(), size);
-        QCOMPARE(problem.isEmpty(), !size.isEmpty());
+        const QIcon icon = readWindowIcon(path, &problem);
+        QList<int> got;
+        for (const QSize &size : icon.availableSizes())
+            got.append(size.width());
+        std::sort(got.begin(), got.end());
+        QCOMPARE(got, sizes);
+        QCOMPARE(problem.isEmpty(), !sizes.isEmpty());
+    }
+
+    // The started window carries the icon in those sizes.
+    void windowIcon()
+    {
+        auto w = test::startedWindow();
+        QVERIFY(w->windowIcon().availableSizes().contains(QSize(32, 32)));
+        QVERIFY(w->windowIcon().availableSizes().contains(QSize(16, 16)));
     }
 };
 
