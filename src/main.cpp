@@ -13,6 +13,8 @@ int main(int argc, char **argv)
     if (const std::optional<int> status = bq::cli::run(argc, argv))
         return *status;
     QApplication app(argc, argv);
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("brisko-quarnel"));
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // Links resolved, so a symlinked launcher still finds the assets.
     const QString programDir = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
