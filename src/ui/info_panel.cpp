@@ -50,13 +50,14 @@ InfoPanel::InfoPanel(MainWindow &window) : QFrame(&window), w(window)
     close->setStyleSheet(buttonStyle.arg(colours(p.kleur_back, p.kleur_front), p.kleur_back));
     connect(close, &QPushButton::clicked, this, &InfoPanel::close_info);
 
-    // On every system: it is the one place that checks the connection alone.
-    auto *test = new QPushButton(QStringLiteral("Test Connection"), inside);
-    test->setObjectName(QStringLiteral("button_test_connection"));
-    test->setGeometry(125, 250, 150, 20);
-    test->setFont(p.FONT);
-    test->setStyleSheet(buttonStyle.arg(colours(p.kleur_back, p.kleur_btn_grijs), p.kleur_back));
-    connect(test, &QPushButton::clicked, this, [this] { w.test_connection(); });
+    if (p.testConnectionButton) {
+        auto *test = new QPushButton(QStringLiteral("Test Connection"), inside);
+        test->setObjectName(QStringLiteral("button_test_connection"));
+        test->setGeometry(125, 250, 150, 20);
+        test->setFont(p.FONT);
+        test->setStyleSheet(buttonStyle.arg(colours(p.kleur_back, p.kleur_btn_grijs), p.kleur_back));
+        connect(test, &QPushButton::clicked, this, [this] { w.test_connection(); });
+    }
 }
 
 void InfoPanel::press_logo()

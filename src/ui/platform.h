@@ -46,6 +46,12 @@ struct Platform {
     int pedalTitleX = 45;
     int resendLabelX = 5;
     int linkerkant = 0;
+    // The info panel's "Test Connection": macOS and Linux; Windows has none.
+#ifdef Q_OS_WIN
+    bool testConnectionButton = false;
+#else
+    bool testConnectionButton = true;
+#endif
 
     static Platform windowsColumn(const QString &programDir);
     static Platform macColumn(const QString &programDir);

@@ -101,7 +101,8 @@ private slots:
     void testConnectionOnEveryPlatform_data()
     {
         QTest::addColumn<bool>("mac");
-        QTest::newRow("Windows and Linux") << false;
+        // Linux takes the Windows column's values; a Windows build has no button.
+        QTest::newRow("Linux") << false;
         QTest::newRow("macOS") << true;
     }
     void testConnectionOnEveryPlatform()
