@@ -4,6 +4,7 @@
 #include "normal_press_panel.h"
 #include "model/page_edits.h"
 #include "pictures.h"
+#include "widget_colours.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -35,19 +36,20 @@ constexpr int BUTTON_SIZE = 42;
 
 QString indexed(const char *base, int i) { return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(i); }
 
-QLabel *label(QWidget *parent, const QString &text, const QFont &font, const QString &style, const QRect &geometry)
+QLabel *label(QWidget *parent, const QString &text, const QFont &font, const QRect &geometry)
 {
     auto *l = new QLabel(text, parent);
     l->setFont(font);
-    l->setStyleSheet(style);
     l->setGeometry(geometry);
     return l;
 }
 
-// A flat border of width 2: drawn in the background colour.
-QString nameStyle(const Platform &pf, const QString &text)
+// A flat border of width 2 in the background colour: a margin of 2 around
+// the text.
+void paintName(QLabel *name, const Platform &pf, const QString &text)
 {
-    return colours(text, pf.kleur_back) + QStringLiteral(" border: 2px solid %1;").arg(pf.kleur_back);
+    setColours(name, text, pf.kleur_back);
+    name->setContentsMargins(2, 2, 2, 2);
 }
 
 bool overlaps(const QRect &a, const QRect &b)
@@ -67,7 +69,7 @@ ButtonPages::ButtonPages(MainWindow &window, QFrame *frame_tab_buttons) : QTabWi
 {
     setObjectName(QStringLiteral("page_notebook"));
     setGeometry(w.platform.pageNotebook);
-    setStyleSheet(notebookStyle(w.platform));
+    styleNotebook(this, w.platform);
     // All six page tabs stay in view.
     setUsesScrollButtons(false);
     for (int p = 0; p < PAGES; ++p)
@@ -77,20 +79,19 @@ ButtonPages::ButtonPages(MainWindow &window, QFrame *frame_tab_buttons) : QTabWi
 void ButtonPages::buildPage(int p)
 {
     const Platform &pf = w.platform;
-    const QString plain = colours(pf.kleur_front, pf.kleur_back);
     auto *page = new QWidget;
     page->setObjectName(indexed("page", p));
-    page->setAutoFillBackground(true);
-    page->setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; }").arg(page->objectName(), pf.kleur_back));
+    // Unfilled: the window's black area shows through.
     addTab(page, QStringLiteral("Page %1      ").arg(p + 1));
 
-    label(page, QStringLiteral("page name"), pf.FONT_KNOP_NR, plain, {0, 15, 80, 20})
-        ->setObjectName(indexed("label_page_name", p));
+    QLabel *caption = label(page, QStringLiteral("page name"), pf.FONT_KNOP_NR, {0, 15, 80, 20});
+    caption->setObjectName(indexed("label_page_name", p));
+    setColours(caption, pf.kleur_front, pf.kleur_back);
 
     auto *entry = new QLineEdit(page);
     entry->setObjectName(indexed("entry_page_name", p));
     entry->setFont(pf.FONT);
-    entry->setStyleSheet(colours(pf.kleur_back, pf.kleur_front));
+    setEntryColours(entry, pf.kleur_back, pf.kleur_front);
     entry->setGeometry(80, 10, 100, 30);
     connect(entry, &QLineEdit::textEdited, this, [this, p](const QString &text) { w.model.pages[p].name = text; });
     connect(entry, &QLineEdit::returnPressed, this, [this, p] { enter_name_page(p); });
@@ -98,8 +99,9 @@ void ButtonPages::buildPage(int p)
     connect(entry, &QLineEdit::editingFinished, this, [this, p] { recordPageEdit(p); });
     entry_page_name[p] = entry;
 
-    label(page, QStringLiteral("color off"), pf.FONT_KNOP_NR, plain, {240, 15, 80, 20})
-        ->setObjectName(indexed("label_page_color_off", p));
+    caption = label(page, QStringLiteral("color off"), pf.FONT_KNOP_NR, {240, 15, 80, 20});
+    caption->setObjectName(indexed("label_page_color_off", p));
+    setColours(caption, pf.kleur_front, pf.kleur_back);
 
     // Read-only, so the page colour is always one of the eight.
     auto *list = new QComboBox(page);
@@ -110,14 +112,14 @@ void ButtonPages::buildPage(int p)
     connect(list, &QComboBox::activated, this, [this, p] { kleur_changed(p); });
     combobox_page_kleur[p] = list;
 
-    label_page_kleurkleur[p] = label(page, QString(), pf.FONT, QString(), {420, 10, 40, 28});
+    label_page_kleurkleur[p] = label(page, QString(), pf.FONT, {420, 10, 40, 28});
     label_page_kleurkleur[p]->setObjectName(indexed("label_page_kleurkleur", p));
     showPageColour(p);
 
     // Created before the buttons and labels, so they lie on top of it.
-    auto *device = label(page, QString(), pf.FONT, QStringLiteral("background: %1;").arg(pf.kleur_back),
-                         {10, 80, 450, 294});
+    auto *device = label(page, QString(), pf.FONT, {10, 80, 450, 294});
     device->setObjectName(indexed("label_tavik", p));
+    setBackground(device, pf.kleur_back);
     showPicture(device, pf, QStringLiteral("tavik.png"));
 
     for (int j = 0; j < 6; ++j)
@@ -130,9 +132,9 @@ void ButtonPages::buildPosition(QWidget *page, int k)
     const int j = k % 6;
     const Place &place = places[j];
 
-    auto *name = label(page, w.model.ias[k].name, pf.FONT_KNOP, nameStyle(pf, pf.kleur_front),
-                       {place.nameLabel, QSize(55, 20)});
+    auto *name = label(page, w.model.ias[k].name, pf.FONT_KNOP, {place.nameLabel, QSize(55, 20)});
     name->setObjectName(indexed("label_knop_name", k));
+    paintName(name, pf, pf.kleur_front);
     name->setAlignment(Qt::AlignCenter);
     label_knop_name[k] = name;
 
@@ -147,9 +149,9 @@ void ButtonPages::buildPosition(QWidget *page, int k)
     connect(button, &FootswitchButton::dropped, this, &ButtonPages::on_drag_stop);
     button_knop[k] = button;
 
-    auto *lcd = label(page, QString::number(k + 1), pf.FONT_LCD, colours(pf.kleur_btn_wit, pf.kleur_lcd),
-                      {place.lcd, QSize(place.lcdWidth, 35)});
+    auto *lcd = label(page, QString::number(k + 1), pf.FONT_LCD, {place.lcd, QSize(place.lcdWidth, 35)});
     lcd->setObjectName(indexed("label_lcd", k));
+    setColours(lcd, pf.kleur_btn_wit, pf.kleur_lcd);
     lcd->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label_lcd[k] = lcd;
 }
@@ -158,14 +160,13 @@ void ButtonPages::showEntry(int k)
 {
     const IA &ia = w.model.ias[k];
     label_knop_name[k]->setText(ia.name);
-    label_knop_name[k]->setStyleSheet(nameStyle(w.platform, w.platform.swatch(ia.color)));
+    paintName(label_knop_name[k], w.platform, w.platform.swatch(ia.color));
     label_lcd[k]->setText(ia.name);
 }
 
 void ButtonPages::showPageColour(int p)
 {
-    label_page_kleurkleur[p]->setStyleSheet(
-        QStringLiteral("background: %1;").arg(w.platform.swatch(combobox_page_kleur[p]->currentIndex())));
+    setBackground(label_page_kleurkleur[p], w.platform.swatch(combobox_page_kleur[p]->currentIndex()));
 }
 
 void ButtonPages::showModel()

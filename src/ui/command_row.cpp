@@ -2,6 +2,7 @@
 #include "main_window.h"
 #include "number_field.h"
 #include "platform.h"
+#include "widget_colours.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -36,8 +37,6 @@ CommandRow::CommandRow(QWidget *parent, int y, const Menu &menu, const RowColumn
                        const Platform &platform, const RowNames &names)
     : QObject(parent), m_menu(menu), m_columns(columns), m_y(y)
 {
-    const QString labelStyle = colours(platform.kleur_front, platform.kleur_back);
-
     commandList = new QComboBox(parent);
     for (const MenuEntry &e : menu)
         commandList->addItem(QLatin1String(e.text));
@@ -46,7 +45,7 @@ CommandRow::CommandRow(QWidget *parent, int y, const Menu &menu, const RowColumn
     const auto caption = [&](const char *text, int x) {
         auto *label = new QLabel(QLatin1String(text), parent);
         label->setFont(platform.FONT);
-        label->setStyleSheet(labelStyle);
+        setColours(label, platform.kleur_front, platform.kleur_back);
         label->setGeometry(x, y, columns.captionWidth, columns.fieldHeight);
         return label;
     };

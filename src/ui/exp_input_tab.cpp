@@ -4,6 +4,7 @@
 #include "main_window.h"
 #include "number_field.h"
 #include "pictures.h"
+#include "widget_colours.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -59,12 +60,13 @@ RowNames pedrinRowNames(int n)
     return {name("combobox_cmd"), name("label_cc"), name("spinbox_cc"), name("label_ch"), name("spinbox_ch"), {}};
 }
 
-QLabel *textLabel(const QString &text, QWidget *parent, const QFont &font, const QString &style)
+QLabel *textLabel(const QString &text, QWidget *parent, const QFont &font, const QString &background,
+                  const Platform &p)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setStyleSheet(style);
+    setColours(label, p.kleur_front, background);
     return label;
 }
 
@@ -84,14 +86,14 @@ QFrame *ExpInputTab::titledFrame(QFrame *parent, const QString &name, QRect geom
     auto *frame = new QFrame(parent);
     frame->setObjectName(name);
     frame->setGeometry(geometry);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; }").arg(name, p.kleur_geel));
+    // Unfilled: its picture covers it wholly (its yellow never showed).
 
     auto *background = new QLabel(frame);
     background->setGeometry(QRect(QPoint(0, 0), geometry.size()));
     showPicture(background, p, picture);
-    background->setStyleSheet(QStringLiteral("background: %1;").arg(p.kleur_grijs));
+    setBackground(background, p.kleur_grijs);
 
-    QLabel *heading = textLabel(title, frame, p.FONT_BIG, colours(p.kleur_front, p.kleur_grijs));
+    QLabel *heading = textLabel(title, frame, p.FONT_BIG, p.kleur_grijs, p);
     heading->setObjectName(titleName);
     heading->setGeometry(titleGeometry);
     return frame;
@@ -102,9 +104,15 @@ QWidget *ExpInputTab::innerPanel(QFrame *parent, const QString &name, QSize size
     panel = new QFrame(parent);
     panel->setObjectName(name);
     panel->setGeometry(QRect(kInnerPanelAt, size));
-    panel->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: %3px ridge #777777; }")
-                             .arg(name, w.platform.kleur_back)
-                             .arg(kBorder));
+    // The black and the ridge on a frame of their own beneath the widgets,
+    // so that only that frame goes through the style-sheet style and the
+    // controls keep the toolkit's palette.
+    auto *border = new QFrame(panel);
+    border->setGeometry(QRect(QPoint(0, 0), size));
+    border->setAttribute(Qt::WA_TransparentForMouseEvents);
+    border->setStyleSheet(QStringLiteral("QFrame { background: %1; border: %2px ridge #777777; }")
+                              .arg(w.platform.kleur_back)
+                              .arg(kBorder));
     // The widgets stand inside the border, so a caption at y 0 does not hide it.
     auto *inside = new QWidget(panel);
     inside->setGeometry(kBorder, kBorder, size.width() - 2 * kBorder, size.height() - 2 * kBorder);
@@ -125,15 +133,14 @@ void ExpInputTab::buildPedrinRow(int n)
 {
     const Platform &p = w.platform;
     const int top = 100 * n;
-    QLabel *caption = textLabel(QLatin1String(kPedrinCaptions[n]), pedrinInside, p.FONT,
-                                colours(p.kleur_front, p.kleur_back));
+    QLabel *caption = textLabel(QLatin1String(kPedrinCaptions[n]), pedrinInside, p.FONT, p.kleur_back, p);
     caption->setGeometry(5, top, 180, 30);
 
     auto *entry = new QLineEdit(pedrinInside);
     entry->setObjectName(QStringLiteral("entry_name_pedrin_%1").arg(n));
     entry->setGeometry(5, top + 30, 100, 25);
     entry->setFont(p.FONT);
-    entry->setStyleSheet(colours(p.kleur_back, p.kleur_front));
+    setEntryColours(entry, p.kleur_back, p.kleur_front);
     connect(entry, &QLineEdit::returnPressed, this, [this, n] { enter_name(n); });
     nameEntries[n] = entry;
 
@@ -159,12 +166,11 @@ void ExpInputTab::buildPedal(QFrame *frame_tab_expinput)
 void ExpInputTab::buildPedalLabels()
 {
     const Platform &p = w.platform;
-    const QString style = colours(p.kleur_front, p.kleur_back);
     for (const LabelSpec &l : kPedalLabels)
-        textLabel(QLatin1String(l.text), pedalInside, p.FONT, style)->setGeometry(l.geometry);
+        textLabel(QLatin1String(l.text), pedalInside, p.FONT, p.kleur_back, p)->setGeometry(l.geometry);
 
     QLabel *resend = textLabel(QStringLiteral("Resend current value on\nScene or Pogram Change"), pedalInside,
-                               p.FONT, style);
+                               p.FONT, p.kleur_back, p);
     resend->setObjectName(QStringLiteral("label_act_as_exp_exp1_resend"));
     resend->move(p.resendLabelX, 150);
     resend->adjustSize();

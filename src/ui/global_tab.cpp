@@ -3,6 +3,7 @@
 #include "main_window.h"
 #include "number_field.h"
 #include "pictures.h"
+#include "widget_colours.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -21,13 +22,12 @@ struct GroupSpec {
     const char *picture;
     QPoint headingAt;
     int headingWidth;
-    bool greyFrame;
 };
 
 const GroupSpec kGroups[] = {
-    {"frame_misc", "Misc.", {100, 100}, {280, 260}, "rc280x260.png", {105, 70}, 100, false},
-    {"frame_external_device", "Primary External Device", {470, 100}, {280, 130}, "rc280x130.png", {475, 70}, 250, false},
-    {"frame_expr_calibration", "Expr. Calibration", {470, 280}, {280, 80}, "rc280x80.png", {475, 250}, 220, true},
+    {"frame_misc", "Misc.", {100, 100}, {280, 260}, "rc280x260.png", {105, 70}, 100},
+    {"frame_external_device", "Primary External Device", {470, 100}, {280, 130}, "rc280x130.png", {475, 70}, 250},
+    {"frame_expr_calibration", "Expr. Calibration", {470, 280}, {280, 80}, "rc280x80.png", {475, 250}, 220},
 };
 
 struct LabelSpec {
@@ -114,12 +114,11 @@ void GlobalTab::buildGroups(QFrame *frame_tab_global)
         auto *frame = new QFrame(frame_tab_global);
         frame->setObjectName(QLatin1String(g.name));
         frame->setGeometry(QRect(g.frame + QPoint(p.linkerkant, 0), g.size));
-        frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; }")
-                                 .arg(QLatin1String(g.name), g.greyFrame ? p.kleur_grijs : p.kleur_back));
+        // Unfilled: its picture covers it wholly.
         auto *picture = new QLabel(frame);
         picture->setGeometry(QRect(QPoint(0, 0), g.size));
         showPicture(picture, p, QLatin1String(g.picture));
-        picture->setStyleSheet(QStringLiteral("background: %1;").arg(p.kleur_grijs));
+        setBackground(picture, p.kleur_grijs);
         groups.push_back(frame);
 
         // The heading stands above the frame, on the tab's black.
@@ -127,7 +126,7 @@ void GlobalTab::buildGroups(QFrame *frame_tab_global)
         heading->setGeometry(QRect(g.headingAt + QPoint(p.linkerkant, 0), QSize(g.headingWidth, 30)));
         heading->setFont(p.FONT_BIG);
         heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        heading->setStyleSheet(colours(p.kleur_front, p.kleur_back));
+        setColours(heading, p.kleur_front, p.kleur_back);
     }
 }
 
@@ -139,7 +138,7 @@ void GlobalTab::buildLabels()
         label->setGeometry(l.geometry);
         label->setFont(l.hint ? p.FONT_KNOP_ITALIC : p.FONT);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        label->setStyleSheet(colours(p.kleur_front, p.kleur_grijs));
+        setColours(label, p.kleur_front, p.kleur_grijs);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "info_panel.h"
 #include "normal_press_panel.h"
 #include "pictures.h"
+#include "widget_colours.h"
 #include "document/recovery_file.h"
 
 #include <QFile>
@@ -33,12 +34,11 @@ struct ControlButton {
     const char *toolTip = nullptr; // names the key that does the same
 };
 
-QFrame *tabFrame(const Platform &p, const char *name)
+// Unfilled: the window's black area shows through.
+QFrame *tabFrame(const char *name)
 {
     auto *frame = new QFrame;
     frame->setObjectName(QLatin1String(name));
-    frame->setAutoFillBackground(true);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; }").arg(QLatin1String(name), p.kleur_back));
     return frame;
 }
 
@@ -47,21 +47,6 @@ QFrame *tabFrame(const Platform &p, const char *name)
 QString colours(const QString &text, const QString &background)
 {
     return QStringLiteral("color: %1; background: %2;").arg(text, background);
-}
-
-QString notebookStyle(const Platform &p)
-{
-    const QFont &f = p.FONT_TAB;
-    const QString font = QStringLiteral("font: %1 %2pt \"%3\";")
-                             .arg(f.bold() ? QStringLiteral("bold") : QStringLiteral("normal"))
-                             .arg(f.pointSize())
-                             .arg(f.family());
-    return QStringLiteral("QTabWidget { background: %1; }"
-                          "QTabWidget::pane { border: none; margin: 0px; padding: 0px; background: %1; }"
-                          "QTabBar { background: %1; %4 }"
-                          "QTabBar::tab { color: %2; background: %3; padding: 3px 2px; margin-right: 1px; }"
-                          "QTabBar::tab:selected { color: %1; background: %2; }")
-        .arg(p.kleur_back, p.kleur_front, p.kleur_grijs, font);
 }
 
 MainWindow::MainWindow(const Platform &p, QWidget *parent) : QWidget(parent), platform(p)
@@ -121,15 +106,13 @@ void MainWindow::setIcon()
 
 void MainWindow::fillBlack()
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(platform.kleur_back));
-    setPalette(pal);
-    // The first child, so everything else lies above it.
+    // The first child, so everything else lies above it. The black is this
+    // area's own: the frames above it let it show through, and the controls
+    // keep the toolkit's palette (their frames are drawn from it).
     auto *area = new QFrame(this);
     area->setObjectName(QStringLiteral("frame_black"));
     area->setGeometry(0, 0, platform.app_width, platform.app_height);
-    area->setStyleSheet(QStringLiteral("QFrame#frame_black { background: %1; }").arg(platform.kleur_back));
+    setBackground(area, platform.kleur_back);
 }
 
 void MainWindow::buildTitle()
@@ -137,7 +120,7 @@ void MainWindow::buildTitle()
     auto *title = new QLabel(this);
     title->setObjectName(QStringLiteral("label_titel"));
     showPicture(title, platform, QStringLiteral("titel.png"));
-    title->setStyleSheet(QStringLiteral("background: %1;").arg(platform.kleur_back));
+    setBackground(title, platform.kleur_back);
     title->setGeometry((platform.app_width - 501) / 2, 3, 501, 55);
 }
 
@@ -146,11 +129,10 @@ void MainWindow::buildNotebook()
     mainNotebook = new QTabWidget(this);
     mainNotebook->setObjectName(QStringLiteral("main_notebook"));
     mainNotebook->setGeometry(platform.mainNotebook);
-    mainNotebook->setFont(platform.FONT_TAB);
-    mainNotebook->setStyleSheet(notebookStyle(platform));
-    frame_tab_buttons = tabFrame(platform, "frame_tab_buttons");
-    frame_tab_expinput = tabFrame(platform, "frame_tab_expinput");
-    frame_tab_global = tabFrame(platform, "frame_tab_global");
+    styleNotebook(mainNotebook, platform);
+    frame_tab_buttons = tabFrame("frame_tab_buttons");
+    frame_tab_expinput = tabFrame("frame_tab_expinput");
+    frame_tab_global = tabFrame("frame_tab_global");
     mainNotebook->addTab(frame_tab_buttons, QStringLiteral("Buttons"));
     mainNotebook->addTab(frame_tab_expinput, QStringLiteral("Exp. Input"));
     mainNotebook->addTab(frame_tab_global, QStringLiteral("Global"));

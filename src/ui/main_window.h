@@ -105,8 +105,5 @@ private:
 
 // Styles shared by the panels: "color: ...; background: ...".
 QString colours(const QString &text, const QString &background);
-// The one style of every notebook: black around and behind the tabs, no gap
-// between the border and the tab contents.
-QString notebookStyle(const Platform &platform);
 
 } // namespace bq

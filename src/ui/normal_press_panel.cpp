@@ -5,6 +5,7 @@
 #include "model/catalogue.h"
 #include "number_field.h"
 #include "pictures.h"
+#include "widget_colours.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,13 +21,13 @@ constexpr int NAME_LENGTH = 4;
 
 QString indexed(const char *base, int i) { return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(i); }
 
-QLabel *textLabel(QWidget *parent, const char *name, const QString &text, const QFont &font, const QString &style,
+QLabel *textLabel(QWidget *parent, const char *name, const QString &text, const QFont &font, const Platform &pf,
                   const QRect &geometry)
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setFont(font);
-    l->setStyleSheet(style);
+    setColours(l, pf.kleur_front, pf.kleur_back);
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     l->setGeometry(geometry);
     return l;
@@ -42,8 +43,7 @@ NormalPressPanel::NormalPressPanel(MainWindow &window, QFrame *frame_tab_buttons
     setObjectName(QStringLiteral("frame_normal_press"));
     setGeometry(w.platform.normalPressX, 10, 345, 490);
     setFrameStyle(QFrame::NoFrame);
-    setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("QFrame#frame_normal_press { background: %1; }").arg(w.platform.kleur_back));
+    // Unfilled: the window's black area shows through.
     buildHeader();
     buildRows();
     buildGroupRow();
@@ -52,32 +52,31 @@ NormalPressPanel::NormalPressPanel(MainWindow &window, QFrame *frame_tab_buttons
 void NormalPressPanel::buildHeader()
 {
     const Platform &pf = w.platform;
-    const QString plain = colours(pf.kleur_front, pf.kleur_back);
 
     auto *background = new QLabel(this);
     background->setObjectName(QStringLiteral("label_background_np"));
     background->setGeometry(0, 20, 345, 440);
     showPicture(background, pf, QStringLiteral("rc345x440.png"));
 
-    textLabel(this, "label_name_normal_press", QStringLiteral("Normal Press"), pf.FONT_BIG, plain, {100, 25, 150, 30});
-    label_ia_np = textLabel(this, "label_ia_np", QStringLiteral("IA"), pf.FONT_BIG, plain, {150, 50, 60, 30});
-    textLabel(this, "label_name_np", QStringLiteral("name"), pf.FONT, plain, {23, 80, 150, 30});
+    textLabel(this, "label_name_normal_press", QStringLiteral("Normal Press"), pf.FONT_BIG, pf, {100, 25, 150, 30});
+    label_ia_np = textLabel(this, "label_ia_np", QStringLiteral("IA"), pf.FONT_BIG, pf, {150, 50, 60, 30});
+    textLabel(this, "label_name_np", QStringLiteral("name"), pf.FONT, pf, {23, 80, 150, 30});
 
     entry_name_np = new QLineEdit(this);
     entry_name_np->setObjectName(QStringLiteral("entry_name_np"));
     entry_name_np->setFont(pf.FONT);
-    entry_name_np->setStyleSheet(colours(pf.kleur_back, pf.kleur_front));
+    setEntryColours(entry_name_np, pf.kleur_back, pf.kleur_front);
     entry_name_np->setGeometry(25, 110, 100, 30);
     connect(entry_name_np, &QLineEdit::returnPressed, this, &NormalPressPanel::enter_name);
     connect(entry_name_np, &QLineEdit::textEdited, this, [this] { typed = true; });
 
-    textLabel(this, "label_steps_np", QStringLiteral("steps"), pf.FONT, plain, {285, 80, 50, 30});
+    textLabel(this, "label_steps_np", QStringLiteral("steps"), pf.FONT, pf, {285, 80, 50, 30});
     checkbutton_steps_np = new QCheckBox(this);
     checkbutton_steps_np->setObjectName(QStringLiteral("checkbutton_steps_np"));
     checkbutton_steps_np->setGeometry(290, 115, 19, 16);
     connect(checkbutton_steps_np, &QCheckBox::clicked, this, [this] { checkbutton_changed(2); });
 
-    textLabel(this, "label_kleur_np", QStringLiteral("color on"), pf.FONT, plain, {23, 140, 100, 30});
+    textLabel(this, "label_kleur_np", QStringLiteral("color on"), pf.FONT, pf, {23, 140, 100, 30});
     combobox_kleur_np = new QComboBox(this);
     combobox_kleur_np->setObjectName(QStringLiteral("combobox_kleur_np"));
     for (const char *name : kleuren)
@@ -90,15 +89,14 @@ void NormalPressPanel::buildHeader()
     label_kleurkleur_np->setGeometry(145, 165, 40, 25);
     showColour(0);
 
-    textLabel(this, "label_cmd_np", QStringLiteral("command"), pf.FONT, plain, {23, 195, 150, 25});
+    textLabel(this, "label_cmd_np", QStringLiteral("command"), pf.FONT, pf, {23, 195, 150, 25});
 }
 
 void NormalPressPanel::buildRows()
 {
     const Platform &pf = w.platform;
     for (int r = 0; r < SLOTS; ++r) {
-        auto *number = textLabel(this, "", QString::number(r + 1), pf.FONT_BIG,
-                                 colours(pf.kleur_front, pf.kleur_back), {5, rowY(r), 20, 30});
+        auto *number = textLabel(this, "", QString::number(r + 1), pf.FONT_BIG, pf, {5, rowY(r), 20, 30});
         number->setObjectName(indexed("label_nr", r));
         auto *row = new CommandRow(this, rowY(r), cmds_text(r), RowColumns{}, true, pf, RowNames::indexed(r));
         connect(row, &CommandRow::commandChosen, this, [this, r] { cmd_changed(r); });
@@ -114,24 +112,25 @@ void NormalPressPanel::buildRows()
 void NormalPressPanel::buildGroupRow()
 {
     const Platform &pf = w.platform;
-    const QString plain = colours(pf.kleur_front, pf.kleur_back);
     auto *frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("frame_groep_group_np"));
     frame->setGeometry(20, 425, 300, 20);
-    frame->setAutoFillBackground(true);
-    // The radio buttons take the black background from here. A style sheet
-    // background also fills the indicator, so the indicator is drawn here
-    // too: a white circle with a dark dot when selected, as the toolkit's.
-    frame->setStyleSheet(QStringLiteral("QFrame#frame_groep_group_np, QRadioButton { background: %1; }"
+    // Black over the panel picture; what stands on it brings its own colours.
+    setBackground(frame, pf.kleur_back);
+    // The radio buttons are black. A style sheet background also fills the
+    // indicator, so the indicator is drawn here too: a white circle with a
+    // dark dot when selected, as the toolkit's. Each radio button carries it,
+    // so the style-sheet style stays with them.
+    const QString radioStyle = QStringLiteral("QRadioButton { background: %1; }"
                                         "QRadioButton::indicator { width: 11px; height: 11px; border-radius: 6px;"
                                         " border: 1px solid #7f7f7f; background: #ffffff; }"
                                         "QRadioButton::indicator:checked { background: qradialgradient(cx: 0.5,"
                                         " cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 #202020, stop: 0.45 #202020,"
                                         " stop: 0.55 #ffffff, stop: 1 #ffffff); }")
-                             .arg(pf.kleur_back));
+                             .arg(pf.kleur_back);
 
     const int gx = pf.groupGx, gy = pf.groupGy;
-    textLabel(frame, "label_group_np", QStringLiteral("group:"), pf.FONT, plain, {3, gy, 50, 20});
+    textLabel(frame, "label_group_np", QStringLiteral("group:"), pf.FONT, pf, {3, gy, 50, 20});
 
     struct Choice {
         int radioX;
@@ -147,9 +146,10 @@ void NormalPressPanel::buildGroupRow()
         auto *radio = new QRadioButton(frame);
         radio->setObjectName(indexed("radiobutton_group_np", v));
         radio->setGeometry(c.radioX, 0, 20, 20); // vertical centre at 10
+        radio->setStyleSheet(radioStyle);
         connect(radio, &QRadioButton::clicked, this, [this, v] { group_changed(v); });
         radiobutton_group_np[v] = radio;
-        textLabel(frame, "", QLatin1String(c.text), pf.FONT, plain, {c.labelX - gx, gy, c.labelWidth, 20})
+        textLabel(frame, "", QLatin1String(c.text), pf.FONT, pf, {c.labelX - gx, gy, c.labelWidth, 20})
             ->setObjectName(indexed("label_group_np", v));
     }
     radiobutton_group_np[0]->setChecked(true);
@@ -217,7 +217,7 @@ void NormalPressPanel::adjust_layout_ccch(int code, int row)
 
 void NormalPressPanel::showColour(int colourIndex)
 {
-    label_kleurkleur_np->setStyleSheet(QStringLiteral("background: %1;").arg(w.platform.swatch(colourIndex)));
+    setBackground(label_kleurkleur_np, w.platform.swatch(colourIndex));
 }
 
 void NormalPressPanel::showName(const QString &name)

@@ -39,7 +39,7 @@ inline QStringList screen(QWidget *window, bool panel = true)
     for (QLabel *l : window->findChildren<QLabel *>())
         if (l->objectName().startsWith(QLatin1String("label_knop_name")) ||
             l->objectName().startsWith(QLatin1String("label_lcd")) || l->objectName() == QLatin1String("label_ia_np"))
-            add(l, l->text() + QLatin1Char('|') + l->styleSheet());
+            add(l, l->text() + QLatin1Char('|') + l->palette().color(QPalette::WindowText).name());
     shown.sort(); // raising a widget reorders its parent's children
     return shown;
 }

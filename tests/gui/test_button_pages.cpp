@@ -160,7 +160,8 @@ private slots:
             const IA &ia = w->model.ias[k];
             QCOMPARE(pages()->label_knop_name[k]->text(), ia.name);
             QCOMPARE(pages()->label_lcd[k]->text(), ia.name);
-            QVERIFY(pages()->label_knop_name[k]->styleSheet().contains(w->platform.swatch(ia.color)));
+            QCOMPARE(pages()->label_knop_name[k]->palette().color(QPalette::WindowText),
+                     QColor(w->platform.swatch(ia.color)));
         }
         QCOMPARE(w->model.knop, dropped ? 1 : 0);
         QCOMPARE(ia_np(), dropped ? QStringLiteral("IA 2") : QStringLiteral("IA 1"));

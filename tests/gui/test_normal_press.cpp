@@ -230,7 +230,7 @@ private slots:
         QVERIFY(choose(child<QComboBox>(w.get(), "combobox_kleur_np"), QStringLiteral("blue")));
         QCOMPARE(w->model.ias[0].color, 3);
         QCOMPARE(test::drawnColour(child<QLabel>(w.get(), "label_kleurkleur_np")), QColor("#1E90FF"));
-        QVERIFY(w->pages->label_knop_name[0]->styleSheet().contains(QStringLiteral("#1E90FF")));
+        QCOMPARE(w->pages->label_knop_name[0]->palette().color(QPalette::WindowText), QColor("#1E90FF"));
 
         auto *steps = child<QCheckBox>(w.get(), "checkbutton_steps_np");
         const bool before = w->model.ias[0].steps;

@@ -106,9 +106,9 @@ private slots:
 
     void pageAndLcdLook()
     {
-        const QString lcd = w->pages->label_lcd[0]->styleSheet();
-        QVERIFY(lcd.contains(w->platform.kleur_lcd));
-        QVERIFY(lcd.contains(w->platform.kleur_btn_wit));
+        QLabel *lcd = w->pages->label_lcd[0];
+        QCOMPARE(lcd->grab().toImage().pixelColor(0, 0), QColor(w->platform.kleur_lcd)); // left of the text
+        QCOMPARE(lcd->palette().color(QPalette::WindowText), QColor(w->platform.kleur_btn_wit));
         QCOMPARE(w->pages->label_lcd[0]->font().family(), QStringLiteral("Courier"));
         QVERIFY(w->pages->label_lcd[0]->alignment() & Qt::AlignLeft);
         QVERIFY(!w->pages->combobox_page_kleur[0]->isEditable());

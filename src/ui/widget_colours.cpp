@@ -1,0 +1,90 @@
+#include "widget_colours.h"
+#include "platform.h"
+
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace bq {
+
+namespace {
+
+// The notebook's pane without frame or margin: the contents fill it, and the
+// tab bar does not reach into it.
+class BarePaneStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_TabBarBaseOverlap)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (element == SE_TabWidgetTabContents)
+            element = SE_TabWidgetTabPane;
+        return QProxyStyle::subElementRect(element, option, widget);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_FrameTabWidget)
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
+QString tabBarStyle(const Platform &p)
+{
+    const QFont &f = p.FONT_TAB;
+    const QString font = QStringLiteral("font: %1 %2pt \"%3\";")
+                             .arg(f.bold() ? QStringLiteral("bold") : QStringLiteral("normal"))
+                             .arg(f.pointSize())
+                             .arg(f.family());
+    return QStringLiteral("QTabBar { background: %1; %4 }"
+                          "QTabBar::tab { color: %2; background: %3; padding: 3px 2px; margin-right: 1px; }"
+                          "QTabBar::tab:selected { color: %1; background: %2; }")
+        .arg(p.kleur_back, p.kleur_front, p.kleur_grijs, font);
+}
+
+} // namespace
+
+void setColours(QWidget *widget, const QString &text, const QString &background)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, QColor(text));
+    palette.setColor(QPalette::Window, QColor(background));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setBackground(QWidget *widget, const QString &background)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, QColor(background));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setEntryColours(QLineEdit *entry, const QString &text, const QString &field)
+{
+    QPalette palette = entry->palette();
+    palette.setColor(QPalette::Text, QColor(text));
+    palette.setColor(QPalette::Base, QColor(field));
+    // The frame's outline is drawn a shade darker than the window colour.
+    palette.setColor(QPalette::Window, QColor(field));
+    entry->setPalette(palette);
+}
+
+void styleNotebook(QTabWidget *notebook, const Platform &platform)
+{
+    // One style object for every notebook, alive for the whole run.
+    static BarePaneStyle *const bare = new BarePaneStyle;
+    notebook->setStyle(bare);
+    // On the tab bar alone: the tab contents keep their own fonts.
+    notebook->tabBar()->setFont(platform.FONT_TAB);
+    notebook->tabBar()->setStyleSheet(tabBarStyle(platform));
+}
+
+} // namespace bq

@@ -1,0 +1,28 @@
+#pragma once
+// Colours and the notebook look given through palettes and styles rather than
+// style sheets: a style sheet makes the widget and every widget below it go
+// through Qt's slow style-sheet style, which cost a third of the start-up.
+#include <QString>
+
+class QLineEdit;
+class QTabWidget;
+class QWidget;
+
+namespace bq {
+
+struct Platform;
+
+// A label's (or any plain widget's) text and filled background.
+void setColours(QWidget *widget, const QString &text, const QString &background);
+// A filled background only; the text colour stays inherited.
+void setBackground(QWidget *widget, const QString &background);
+// An entry's text and field colours; its frame stays the style's.
+void setEntryColours(QLineEdit *entry, const QString &text, const QString &field);
+
+// The one look of every notebook: tab texts in the tab font, grey tabs with
+// the selected one light, black around them, no frame and no gap around the
+// tab contents. Only the tab bar carries a style sheet, so the pages below
+// keep the plain style.
+void styleNotebook(QTabWidget *notebook, const Platform &platform);
+
+} // namespace bq
