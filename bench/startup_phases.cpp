@@ -56,7 +56,8 @@ int main(int argc, char **argv)
     window.startUp();
     phase("startUp (load + show model)");
     PaintWatch watch;
-    window.installEventFilter(&watch);
+    // Any widget's: the window's own area lies wholly under its black frame.
+    app.installEventFilter(&watch);
     window.show();
     phase("show()");
     return app.exec();
