@@ -143,8 +143,7 @@ void ButtonPages::buildPosition(QWidget *page, int k)
     button->setGeometry({button_position[j], QSize(BUTTON_SIZE, BUTTON_SIZE)});
     button->setIcon(QIcon(picture(pf, QStringLiteral("button.png"))));
     button->setIconSize({BUTTON_SIZE, BUTTON_SIZE});
-    button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; }").arg(pf.kleur_btn_back));
+    setFlatPicture(button, pf.kleur_btn_back);
     connect(button, &QPushButton::clicked, this, [this, k] { w.normalPress->press_button(k); });
     connect(button, &FootswitchButton::dropped, this, &ButtonPages::on_drag_stop);
     button_knop[k] = button;

@@ -2,6 +2,7 @@
 #include "button_pages.h"
 #include "drag.h"
 #include "main_window.h"
+#include "widget_colours.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -17,7 +18,7 @@ public:
     {
         setObjectName(QStringLiteral("label_dragged_button"));
         setPixmap(button->icon().pixmap(button->iconSize()));
-        setStyleSheet(button->styleSheet().replace(QLatin1String("QPushButton"), QLatin1String("QLabel")));
+        setBackground(this, button->palette().color(QPalette::Button).name());
         resize(button->size());
     }
     void follow(const QPoint &globalPosition) { move(parentWidget()->mapFromGlobal(globalPosition) - grab); }

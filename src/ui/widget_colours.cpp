@@ -2,6 +2,8 @@
 #include "platform.h"
 
 #include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QTabBar>
@@ -32,6 +34,25 @@ public:
     {
         if (element != PE_FrameTabWidget)
             QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
+// No bevel, no margins: the background and the picture fill the button.
+class FlatPictureStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_PushButtonBevel)
+            painter->fillRect(option->rect, option->palette.button());
+        else
+            QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (element == SE_PushButtonContents || element == SE_PushButtonFocusRect)
+            return option->rect;
+        return QProxyStyle::subElementRect(element, option, widget);
     }
 };
 
@@ -75,6 +96,17 @@ void setEntryColours(QLineEdit *entry, const QString &text, const QString &field
     // The frame's outline is drawn a shade darker than the window colour.
     palette.setColor(QPalette::Window, QColor(field));
     entry->setPalette(palette);
+}
+
+void setFlatPicture(QPushButton *button, const QString &background)
+{
+    // One style object for every such button, alive for the whole run.
+    static FlatPictureStyle *const flat = new FlatPictureStyle;
+    button->setFlat(true);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, QColor(background));
+    button->setPalette(palette);
+    button->setStyle(flat);
 }
 
 void styleNotebook(QTabWidget *notebook, const Platform &platform)

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLineEdit;
+class QPushButton;
 class QTabWidget;
 class QWidget;
 
@@ -18,6 +19,10 @@ void setColours(QWidget *widget, const QString &text, const QString &background)
 void setBackground(QWidget *widget, const QString &background);
 // An entry's text and field colours; its frame stays the style's.
 void setEntryColours(QLineEdit *entry, const QString &text, const QString &field);
+
+// A picture button drawn flat on a filled background in every state (also
+// pressed), its picture centred; the background is the palette's Button.
+void setFlatPicture(QPushButton *button, const QString &background);
 
 // The one look of every notebook: tab texts in the tab font, grey tabs with
 // the selected one light, black around them, no frame and no gap around the
