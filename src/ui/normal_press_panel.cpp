@@ -121,13 +121,14 @@ void NormalPressPanel::buildGroupRow()
     // indicator, so the indicator is drawn here too: a white circle with a
     // dark dot when selected, as the toolkit's. Each radio button carries it,
     // so the style-sheet style stays with them.
-    const QString radioStyle = QStringLiteral("QRadioButton { background: %1; }"
-                                        "QRadioButton::indicator { width: 11px; height: 11px; border-radius: 6px;"
-                                        " border: 1px solid #7f7f7f; background: #ffffff; }"
-                                        "QRadioButton::indicator:checked { background: qradialgradient(cx: 0.5,"
-                                        " cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 #202020, stop: 0.45 #202020,"
-                                        " stop: 0.55 #ffffff, stop: 1 #ffffff); }")
-                             .arg(pf.kleur_back);
+    const QString radioStyle =
+        QStringLiteral("QRadioButton { background: %1; }"
+                       "QRadioButton::indicator { width: 11px; height: 11px; border-radius: 6px;"
+                       " border: 1px solid #7f7f7f; background: #ffffff; }"
+                       "QRadioButton::indicator:checked { background: qradialgradient(cx: 0.5,"
+                       " cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 #202020, stop: 0.45 #202020,"
+                       " stop: 0.55 #ffffff, stop: 1 #ffffff); }")
+            .arg(pf.kleur_back);
 
     const int gx = pf.groupGx, gy = pf.groupGy;
     textLabel(frame, "label_group_np", QStringLiteral("group:"), pf.FONT, pf, {3, gy, 50, 20});
