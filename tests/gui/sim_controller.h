@@ -3,6 +3,7 @@
 // window tests that run the real avrdude, and the EEPROM contents they use.
 #include "image_fixture.h"
 #include "transfer/device_transfer.h"
+#include "window_fixture.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -80,6 +81,31 @@ public:
 
     const QString link, eeprom, flash;
     QProcess process;
+};
+
+// A started window whose transfers reach a fresh simulated controller: what
+// every device test opens in init() and closes in cleanup().
+struct SimulatedBench {
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<Controller> controller;
+    std::unique_ptr<MainWindow> window;
+    DeviceTransfer *device = nullptr;
+
+    void openBench()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        controller = std::make_unique<Controller>(*dir);
+        window = startedWindow();
+        device = new DeviceTransfer(controller->setup(*dir), window.get());
+        window->device = device;
+    }
+    void closeBench()
+    {
+        window.reset();
+        controller.reset();
+        dir.reset();
+        dialogs::takeShown();
+    }
 };
 
 } // namespace bq::test

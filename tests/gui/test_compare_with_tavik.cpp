@@ -34,7 +34,7 @@ void tick(QCheckBox *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8,
 
 } // namespace
 
-class TestCompareWithTavik : public QObject {
+class TestCompareWithTavik : public QObject, private test::SimulatedBench {
     Q_OBJECT
 private slots:
     void init();
@@ -49,28 +49,16 @@ private:
     // Presses Ctrl+D; `user` then acts on the dialog while it is open.
     void compare(const std::function<void(CompareDialog *)> &user);
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<Controller> controller;
-    std::unique_ptr<MainWindow> window;
 };
 
 void TestCompareWithTavik::init()
 {
-    dir = std::make_unique<QTemporaryDir>();
-    controller = std::make_unique<Controller>(*dir);
-    window = test::startedWindow();
-    window->device = new DeviceTransfer(controller->setup(*dir), window.get());
+    openBench();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
 }
 
-void TestCompareWithTavik::cleanup()
-{
-    window.reset();
-    controller.reset();
-    dir.reset();
-    dialogs::takeShown();
-}
+void TestCompareWithTavik::cleanup() { closeBench(); }
 
 void TestCompareWithTavik::compare(const std::function<void(CompareDialog *)> &user)
 {

@@ -52,7 +52,7 @@ QStringList texts(const QList<dialogs::Shown> &shown)
 
 } // namespace
 
-class TestDeviceCare : public QObject {
+class TestDeviceCare : public QObject, private test::SimulatedBench {
     Q_OBJECT
 private slots:
     void init();
@@ -73,28 +73,14 @@ private:
     QString backupFile() const;
     void updateFirmware();
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<Controller> controller;
-    std::unique_ptr<MainWindow> window;
-    DeviceTransfer *device = nullptr;
 };
 
 void TestDeviceCare::init()
 {
-    dir = std::make_unique<QTemporaryDir>();
-    controller = std::make_unique<Controller>(*dir);
-    window = test::startedWindow();
-    device = new DeviceTransfer(controller->setup(*dir), window.get());
-    window->device = device;
+    openBench();
 }
 
-void TestDeviceCare::cleanup()
-{
-    window.reset();
-    controller.reset();
-    dir.reset();
-    dialogs::takeShown();
-}
+void TestDeviceCare::cleanup() { closeBench(); }
 
 QString TestDeviceCare::backupFile() const
 {

@@ -25,7 +25,7 @@ using test::imageBytes;
 using test::kAvrdude;
 using test::kEepromBytes;
 
-class TestDeviceTransfer : public QObject {
+class TestDeviceTransfer : public QObject, private test::SimulatedBench {
     Q_OBJECT
 private slots:
     void init();
@@ -42,28 +42,14 @@ private:
     QString firmwareText() const { return test::child<QLabel>(window.get(), QStringLiteral("label_firmware"))->text(); }
     void press(const char *button) { test::click(test::child<QPushButton>(window.get(), QLatin1String(button))); }
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<Controller> controller;
-    std::unique_ptr<MainWindow> window;
-    DeviceTransfer *device = nullptr;
 };
 
 void TestDeviceTransfer::init()
 {
-    dir = std::make_unique<QTemporaryDir>();
-    controller = std::make_unique<Controller>(*dir);
-    window = test::startedWindow();
-    device = new DeviceTransfer(controller->setup(*dir), window.get());
-    window->device = device;
+    openBench();
 }
 
-void TestDeviceTransfer::cleanup()
-{
-    window.reset();
-    controller.reset();
-    dir.reset();
-    dialogs::takeShown();
-}
+void TestDeviceTransfer::cleanup() { closeBench(); }
 
 void TestDeviceTransfer::readShowsSettingsAndFirmware_data()
 {
