@@ -12,12 +12,8 @@ int runCompare(const QStringList &arguments)
 {
     QCommandLineParser parser;
     // The programmer options of `read`, handed on to it as given.
-    const QList<QCommandLineOption> programmer{
-        {QStringLiteral("c"), QStringLiteral("avrdude's programmer (default usbasp)."), QStringLiteral("PROGRAMMER")},
-        {QStringLiteral("P"), QStringLiteral("avrdude's port (default usb)."), QStringLiteral("PORT")},
-        {QStringLiteral("b"), QStringLiteral("avrdude's baud rate for serial programmers."), QStringLiteral("BAUD")},
-    };
-    parser.addOptions(programmer);
+    const ProgrammerOptions programmer;
+    programmer.addTo(parser);
     if (const int status = parse(parser, arguments, {QStringLiteral("FILE The settings file (.hex) to compare with.")});
         status >= 0)
         return status;
@@ -33,10 +29,8 @@ int runCompare(const QStringList &arguments)
         return Refused;
     }
     const QString read = scratch.filePath(QStringLiteral("tavik.hex"));
-    QStringList readArguments{arguments.value(0), QStringLiteral("read"), QStringLiteral("-o"), read};
-    for (const QCommandLineOption &option : programmer)
-        if (parser.isSet(option))
-            readArguments << QLatin1Char('-') + option.names().first() << parser.value(option);
+    const QStringList readArguments = QStringList{arguments.value(0), QStringLiteral("read"), QStringLiteral("-o"), read} +
+                                      programmer.given(parser);
     if (const int status = runRead(readArguments); status != Success)
         return status;
     HexImage tavikImage;

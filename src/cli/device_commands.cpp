@@ -14,15 +14,6 @@ namespace bq::cli {
 
 namespace {
 
-struct ProgrammerOptions {
-    QCommandLineOption programmer{QStringLiteral("c"), QStringLiteral("avrdude's programmer (default usbasp)."),
-                                  QStringLiteral("PROGRAMMER")};
-    QCommandLineOption port{QStringLiteral("P"), QStringLiteral("avrdude's port (default usb)."), QStringLiteral("PORT")};
-    QCommandLineOption baud{QStringLiteral("b"), QStringLiteral("avrdude's baud rate for serial programmers."),
-                            QStringLiteral("BAUD")};
-    void addTo(QCommandLineParser &parser) const { parser.addOptions({programmer, port, baud}); }
-};
-
 DeviceSetup setupFor(const QCommandLineParser &parser, const ProgrammerOptions &o)
 {
     const QString dir = programFolder();

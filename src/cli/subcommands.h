@@ -34,6 +34,25 @@ void printLines(const QStringList &lines);
 // stderr; false when the editor would refuse the file.
 bool loadSettings(const QString &path, HexImage &image, Model &model);
 
+// The options that point the device commands at another programmer.
+struct ProgrammerOptions {
+    QCommandLineOption programmer{QStringLiteral("c"), QStringLiteral("avrdude's programmer (default usbasp)."),
+                                  QStringLiteral("PROGRAMMER")};
+    QCommandLineOption port{QStringLiteral("P"), QStringLiteral("avrdude's port (default usb)."), QStringLiteral("PORT")};
+    QCommandLineOption baud{QStringLiteral("b"), QStringLiteral("avrdude's baud rate for serial programmers."),
+                            QStringLiteral("BAUD")};
+    void addTo(QCommandLineParser &parser) const { parser.addOptions({programmer, port, baud}); }
+    // Those the user gave, as arguments for another device command.
+    QStringList given(const QCommandLineParser &parser) const
+    {
+        QStringList arguments;
+        for (const QCommandLineOption *option : {&programmer, &port, &baud})
+            if (parser.isSet(*option))
+                arguments << QLatin1Char('-') + option->names().first() << parser.value(*option);
+        return arguments;
+    }
+};
+
 // The folder of the program, links resolved.
 QString programFolder();
 
