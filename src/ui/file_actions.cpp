@@ -10,20 +10,20 @@ void MainWindow::press_load_from_computer()
     if (!keepOrDiscardChanges())
         return;
     const QString path = dialogs::openFileName(this);
-    if (path.isEmpty())
-        return;
-    // A refused file changes nothing: the image, the model and whatever the
-    // user has on screen stay as they were, and so does the history.
-    const DecodeResult result = loadFromFile(path, image, model);
-    finishDecode(result);
-    if (result.decoded)
-        document.loadedImage(tr("Load file"), path);
+    if (!path.isEmpty())
+        loadFile(path);
 }
 
 void MainWindow::openFile(const QString &path)
 {
-    if (!keepOrDiscardChanges())
-        return;
+    if (keepOrDiscardChanges())
+        loadFile(path);
+}
+
+void MainWindow::loadFile(const QString &path)
+{
+    // A refused file changes nothing: the image, the model and whatever the
+    // user has on screen stay as they were, and so does the history.
     const DecodeResult result = loadFromFile(path, image, model);
     finishDecode(result);
     if (result.decoded)

@@ -94,6 +94,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // Loads a file the user chose; no question first.
+    void loadFile(const QString &path);
     void installShortcuts();
     void showModified(bool modified);
     void setIcon();
