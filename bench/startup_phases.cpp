@@ -10,6 +10,8 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include <cstdlib>
+
 namespace {
 
 QElapsedTimer clock_;
@@ -28,10 +30,12 @@ public:
     {
         if (event->type() == QEvent::Paint && !done) {
             done = true;
+            phase("show to paint event");
             QTimer::singleShot(0, [] {
                 phase("show to first paint");
                 std::printf("%-28s %7.2f ms\n", "total in main()", clock_.nsecsElapsed() / 1e6);
-                QCoreApplication::quit();
+                std::fflush(stdout);
+                std::_Exit(0); // before anything queued behind the paint runs
             });
         }
         return false;
@@ -51,13 +55,16 @@ int main(int argc, char **argv)
     const QString programDir = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
     const bq::Platform platform = bq::Platform::current(programDir);
     phase("platform");
-    bq::MainWindow window(platform);
+    bq::MainWindow window(platform, bq::MainWindow::Building::VisibleFirst);
     phase("MainWindow");
     window.startUp();
     phase("startUp (load + show model)");
     PaintWatch watch;
     // Any widget's: the window's own area lies wholly under its black frame.
     app.installEventFilter(&watch);
+    std::printf("widgets: %d\n", int(window.findChildren<QWidget *>().size()));
+    window.ensurePolished();
+    phase("ensurePolished");
     window.show();
     phase("show()");
     return app.exec();

@@ -18,7 +18,7 @@ int main(int argc, char **argv)
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // Links resolved, so a symlinked launcher still finds the assets.
     const QString programDir = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
-    bq::MainWindow window(bq::Platform::current(programDir));
+    bq::MainWindow window(bq::Platform::current(programDir), bq::MainWindow::Building::VisibleFirst);
     // `brisko-quarnel FILE.hex` opens on that file instead of the template.
     const QStringList args = app.arguments();
     window.startUp(args.size() > 1 ? args.at(1) : QString());

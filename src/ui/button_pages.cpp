@@ -72,17 +72,27 @@ ButtonPages::ButtonPages(MainWindow &window, QFrame *frame_tab_buttons) : QTabWi
     styleNotebook(this, w.platform);
     // All six page tabs stay in view.
     setUsesScrollButtons(false);
-    for (int p = 0; p < PAGES; ++p)
-        buildPage(p);
+    for (int p = 0; p < PAGES; ++p) {
+        auto *page = new QWidget;
+        page->setObjectName(indexed("page", p));
+        // Unfilled: the window's black area shows through.
+        addTab(page, QStringLiteral("Page %1      ").arg(p + 1));
+    }
+    fillPage(0);
 }
 
-void ButtonPages::buildPage(int p)
+void ButtonPages::fillRemainingPages()
+{
+    for (int p = 0; p < PAGES; ++p) {
+        if (!isFilled(p))
+            fillPage(p);
+    }
+}
+
+void ButtonPages::fillPage(int p)
 {
     const Platform &pf = w.platform;
-    auto *page = new QWidget;
-    page->setObjectName(indexed("page", p));
-    // Unfilled: the window's black area shows through.
-    addTab(page, QStringLiteral("Page %1      ").arg(p + 1));
+    QWidget *page = widget(p);
 
     QLabel *caption = label(page, QStringLiteral("page name"), pf.FONT_KNOP_NR, {0, 15, 80, 20});
     caption->setObjectName(indexed("label_page_name", p));
@@ -124,6 +134,8 @@ void ButtonPages::buildPage(int p)
 
     for (int j = 0; j < 6; ++j)
         buildPosition(page, 6 * p + j);
+    if (modelShown)
+        showPage(p);
 }
 
 void ButtonPages::buildPosition(QWidget *page, int k)
@@ -157,6 +169,8 @@ void ButtonPages::buildPosition(QWidget *page, int k)
 
 void ButtonPages::showEntry(int k)
 {
+    if (!isFilled(k / 6))
+        return; // shown when the page is filled
     const IA &ia = w.model.ias[k];
     label_knop_name[k]->setText(ia.name);
     paintName(label_knop_name[k], w.platform, w.platform.swatch(ia.color));
@@ -170,13 +184,20 @@ void ButtonPages::showPageColour(int p)
 
 void ButtonPages::showModel()
 {
-    for (int k = 0; k < MAX2; ++k)
-        showEntry(k);
+    modelShown = true;
     for (int p = 0; p < PAGES; ++p) {
-        entry_page_name[p]->setText(w.model.pages[p].name);
-        combobox_page_kleur[p]->setCurrentIndex(w.model.pages[p].color);
-        showPageColour(p);
+        if (isFilled(p))
+            showPage(p);
     }
+}
+
+void ButtonPages::showPage(int p)
+{
+    for (int k = 6 * p; k < 6 * p + 6; ++k)
+        showEntry(k);
+    entry_page_name[p]->setText(w.model.pages[p].name);
+    combobox_page_kleur[p]->setCurrentIndex(w.model.pages[p].color);
+    showPageColour(p);
 }
 
 void ButtonPages::enter_name_page(int p)

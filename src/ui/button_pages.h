@@ -17,12 +17,18 @@ class MainWindow;
 class ButtonPages : public QTabWidget {
     Q_OBJECT
 public:
+    // All six page tabs; the first page's controls. The other pages get
+    // theirs from fillRemainingPages().
     ButtonPages(MainWindow &window, QFrame *frame_tab_buttons);
+    void fillRemainingPages();
+    bool isFilled(int p) const { return entry_page_name[p] != nullptr; }
 
     // Name label (text and colour) and LCD label of entry k.
     void showEntry(int k);
-    // Every entry and page record, as after a decode.
+    // Every entry and page record, as after a decode (on the filled pages;
+    // a page filled later shows the model too, once it has been shown).
     void showModel();
+    bool hasShownModel() const { return modelShown; }
 
     // Handlers.
     void enter_name_page(int p);
@@ -43,13 +49,15 @@ public:
     std::array<QLabel *, 36> label_lcd{};
 
 private:
-    void buildPage(int p);
+    void fillPage(int p);
+    void showPage(int p);
     void buildPosition(QWidget *page, int k);
     void drop(int t, int i, int mask);
     void showPageColour(int p);
     void recordPageEdit(int p);
 
     MainWindow &w;
+    bool modelShown = false;
 };
 
 } // namespace bq

@@ -94,8 +94,7 @@ void MainWindow::showRestoredModel()
     model.blocksavecurrentsettings = true;
     normalPress->press_button(model.knop);
     model.blocksavecurrentsettings = false;
-    expInput->showModel();
-    global->showModel();
+    showSideTabs();
 }
 
 void MainWindow::showModified(bool modified) { setWindowModified(modified); }

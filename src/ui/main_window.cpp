@@ -3,6 +3,8 @@
 #include "compare_dialog.h"
 #include "button_pages.h"
 #include "cross_page_editing.h"
+#include "complete_after_paint.h"
+#include "focus_order.h"
 #include "dialogs.h"
 #include "exp_input_tab.h"
 #include "global_tab.h"
@@ -21,6 +23,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+
+#include <future>
 
 namespace bq {
 
@@ -49,12 +53,14 @@ QString colours(const QString &text, const QString &background)
     return QStringLiteral("color: %1; background: %2;").arg(text, background);
 }
 
-MainWindow::MainWindow(const Platform &p, QWidget *parent) : QWidget(parent), platform(p)
+MainWindow::MainWindow(const Platform &p, Building building, QWidget *parent) : QWidget(parent), platform(p)
 {
     setObjectName(QStringLiteral("main_window"));
     // The mark shows as "*" while there are unsaved changes.
     setWindowTitle(titel() + QStringLiteral("[*]"));
-    setIcon();
+    // Read on a second core while the window is built.
+    const QString iconPath = platform.asset(platform.iconFile);
+    std::future<IconImages> iconRead = std::async(std::launch::async, readIconImages, iconPath);
     setFixedSize(platform.app_width, platform.app_height);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QSize s = screen->size();
@@ -66,8 +72,6 @@ MainWindow::MainWindow(const Platform &p, QWidget *parent) : QWidget(parent), pl
     buildNotebook();
     pages = new ButtonPages(*this, frame_tab_buttons);
     normalPress = new NormalPressPanel(*this, frame_tab_buttons);
-    expInput = new ExpInputTab(*this, frame_tab_expinput);
-    global = new GlobalTab(*this, frame_tab_global);
     buildControlBar();
     // Created last, so it lies above everything else when shown.
     info = new InfoPanel(*this);
@@ -82,7 +86,28 @@ MainWindow::MainWindow(const Platform &p, QWidget *parent) : QWidget(parent), pl
     installShortcuts();
     addSheetAction(*this);
     addCompareAction(*this);
+    if (building == Building::Whole)
+        completeWindow();
+    else
+        completeAfterFirstPaint(*this);
+    setIcon(iconPath, iconRead.get());
+}
+
+void MainWindow::completeWindow()
+{
+    if (isComplete())
+        return;
+    pages->fillRemainingPages();
+    expInput = new ExpInputTab(*this, frame_tab_expinput);
+    global = new GlobalTab(*this, frame_tab_global);
+    if (pages->hasShownModel())
+        showSideTabs();
     installCrossPageEditing(*this);
+    // Tab reaches them where the layout shows them, not after the control bar.
+    QWidget *after = lastFocusStop(pages->widget(0));
+    for (int p = 1; p < PAGES; ++p)
+        after = moveFocusAfter(after, pages->widget(p));
+    moveFocusAfter(moveFocusAfter(lastFocusStop(normalPress), frame_tab_expinput), frame_tab_global);
 }
 
 MainWindow::~MainWindow()
@@ -92,16 +117,13 @@ MainWindow::~MainWindow()
     qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
 }
 
-void MainWindow::setIcon()
+void MainWindow::setIcon(const QString &path, const IconImages &read)
 {
-    const QString path = platform.asset(platform.iconFile);
-    QString problem;
-    const QIcon icon = readWindowIcon(path, &problem);
-    if (icon.isNull()) {
-        dialogs::error(this, QStringLiteral("GUI\n\n%1: %2").arg(path, problem));
+    if (read.images.isEmpty()) {
+        dialogs::error(this, QStringLiteral("GUI\n\n%1: %2").arg(path, read.problem));
         return;
     }
-    setWindowIcon(icon);
+    setWindowIcon(bq::windowIcon(read));
 }
 
 void MainWindow::fillBlack()
@@ -222,6 +244,13 @@ void MainWindow::showDecodedModel()
     model.blocksavecurrentsettings = true;
     normalPress->press_button(0);
     model.blocksavecurrentsettings = false;
+    showSideTabs();
+}
+
+void MainWindow::showSideTabs()
+{
+    if (!isComplete())
+        return; // shown as they are built
     expInput->showModel();
     global->showModel();
 }

@@ -24,12 +24,22 @@ class GlobalTab;
 class InfoPanel;
 class DeviceTransfer;
 class RecoveryFile;
+struct IconImages;
 
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit MainWindow(const Platform &platform, QWidget *parent = nullptr);
+    // Whole: every tab and page at once. VisibleFirst: what the first paint
+    // shows, and the rest (pages 2 to 6, the Exp. Input and Global tabs, the
+    // editing across pages) right after that paint or at the first input,
+    // whichever comes first; the program starts so.
+    enum class Building { Whole, VisibleFirst };
+    explicit MainWindow(const Platform &platform, Building building = Building::Whole, QWidget *parent = nullptr);
     ~MainWindow() override;
+
+    // Builds what VisibleFirst left out; nothing once it is built.
+    void completeWindow();
+    bool isComplete() const { return global != nullptr; }
 
     // Reads the template image (then `file`, when given) and shows it; the
     // first page tab is selected.
@@ -98,7 +108,9 @@ private:
     void loadFile(const QString &path);
     void installShortcuts();
     void showModified(bool modified);
-    void setIcon();
+    // The model on the Exp. Input and Global tabs, once they are built.
+    void showSideTabs();
+    void setIcon(const QString &path, const IconImages &read);
     void fillBlack();
     void buildTitle();
     void buildNotebook();

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPixmapCache>
 
+#include <future>
+
 namespace bq {
 
 namespace {
@@ -21,6 +23,26 @@ QString doubleSizeName(const QString &name)
 }
 
 bool loadPng(const QString &path, QPixmap &pixmap);
+QImage readPngFile(const QString &path);
+
+// Pictures being decoded on a second core while the window is built, by
+// path. Only the window's thread touches the table; a decode touches no
+// widget, only its own file and image.
+QHash<QString, std::shared_future<QImage>> &decoding()
+{
+    static QHash<QString, std::shared_future<QImage>> pending;
+    return pending;
+}
+
+void decodeInBackground(const QString &path)
+{
+    QPixmap cached;
+    if (decoding().contains(path) || QPixmapCache::find(QStringLiteral("bq:") + path, &cached))
+        return;
+    decoding().insert(path, std::async(std::launch::async, readPngFile, path).share());
+}
+
+bool screenIsDense() { return qGuiApp && qGuiApp->devicePixelRatio() > 1.0; }
 
 // Sets the label's picture at its first show, then goes.
 class PictureOnShow : public QObject {
@@ -44,7 +66,7 @@ public:
     static QPixmap load(const QString &path, const QString &twin)
     {
         QPixmap pixmap;
-        if (qGuiApp && qGuiApp->devicePixelRatio() > 1.0 && loadPng(twin, pixmap)) {
+        if (screenIsDense() && loadPng(twin, pixmap)) {
             pixmap.setDevicePixelRatio(2.0);
             return pixmap;
         }
@@ -68,18 +90,27 @@ QImage readPng(QIODevice *device)
     return reader.read();
 }
 
+// Decoded straight into the pixel format the screen is painted in, so that
+// painting is a plain copy: a palette picture would be converted again at
+// every paint.
+QImage readPngFile(const QString &path)
+{
+    QFile file(path);
+    const QImage image = file.open(QIODevice::ReadOnly) ? readPng(&file) : QImage();
+    if (image.isNull())
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+
 bool loadPng(const QString &path, QPixmap &pixmap)
 {
     const QString key = QStringLiteral("bq:") + path;
     if (QPixmapCache::find(key, &pixmap))
         return true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    // A palette picture stays one byte a pixel; the same pixels reach the screen.
-    const QImage image = readPng(&file);
-    pixmap = QPixmap::fromImage(image, image.format() == QImage::Format_Indexed8 ? Qt::NoFormatConversion
-                                                                                 : Qt::AutoColor);
+    const auto started = decoding().constFind(path);
+    QImage image = started == decoding().cend() ? readPngFile(path) : started->get();
+    decoding().remove(path);
+    pixmap = QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
     if (pixmap.isNull())
         return false;
     QPixmapCache::insert(key, pixmap);
@@ -119,33 +150,48 @@ QList<QByteArray> pngsOfIco(const QByteArray &file, int largest)
 
 } // namespace
 
-QIcon readWindowIcon(const QString &path, QString *problem)
+IconImages readIconImages(const QString &path)
 {
     // Up to 64 pixels: sharp in a title bar and a task switcher at double
     // scale, without handing the X server the 256-pixel picture.
     constexpr int largest = 64;
+    IconImages read;
     if (path.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive)) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
-            QIcon icon;
             for (QByteArray png : pngsOfIco(file.read(1 << 20), largest)) {
                 QBuffer buffer(&png);
                 const QImage image = buffer.open(QIODevice::ReadOnly) ? readPng(&buffer) : QImage();
                 if (!image.isNull())
-                    icon.addPixmap(QPixmap::fromImage(image));
+                    read.images.append(image);
             }
-            if (!icon.isNull())
-                return icon;
+            if (!read.images.isEmpty())
+                return read;
         }
     }
     QImageReader reader(path);
     const QImage image = reader.read();
-    if (image.isNull()) {
-        if (problem)
-            *problem = reader.errorString();
-        return {};
-    }
-    return QIcon(QPixmap::fromImage(image));
+    if (image.isNull())
+        read.problem = reader.errorString();
+    else
+        read.images.append(image);
+    return read;
+}
+
+QIcon windowIcon(const IconImages &read)
+{
+    QIcon icon;
+    for (const QImage &image : read.images)
+        icon.addPixmap(QPixmap::fromImage(image));
+    return icon;
+}
+
+QIcon readWindowIcon(const QString &path, QString *problem)
+{
+    const IconImages read = readIconImages(path);
+    if (problem)
+        *problem = read.problem;
+    return windowIcon(read);
 }
 
 QPixmap picture(const Platform &platform, const QString &name)
@@ -155,10 +201,13 @@ QPixmap picture(const Platform &platform, const QString &name)
 
 void showPicture(QLabel *label, const Platform &platform, const QString &name)
 {
-    if (label->isVisible())
+    if (label->isVisible()) {
         label->setPixmap(picture(platform, name));
-    else
-        new PictureOnShow(label, platform, name);
+        return;
+    }
+    // Started now, so the picture is ready by the time the window shows.
+    decodeInBackground(platform.asset(screenIsDense() ? doubleSizeName(name) : name));
+    new PictureOnShow(label, platform, name);
 }
 
 } // namespace bq

@@ -6,6 +6,8 @@
 #include "platform.h"
 
 #include <QIcon>
+#include <QImage>
+#include <QList>
 #include <QPixmap>
 
 class QLabel;
@@ -21,6 +23,16 @@ QPixmap picture(const Platform &platform, const QString &name);
 // ICO plugin), or the picture of any other file QImageReader reads (a GIF
 // gives its first frame). On failure a null icon, and `problem` says why.
 QIcon readWindowIcon(const QString &path, QString *problem);
+
+// The same in two halves: the reading touches no widget or pixmap, so it may
+// run on another thread while the window is built; the icon is made on the
+// window's thread.
+struct IconImages {
+    QList<QImage> images;
+    QString problem; // why there are none
+};
+IconImages readIconImages(const QString &path);
+QIcon windowIcon(const IconImages &read);
 
 // Shows the picture on the label from the moment the label is first shown:
 // a picture on a tab nobody opens is never decoded.
