@@ -73,8 +73,6 @@ MainWindow::MainWindow(const Platform &p, Building building, QWidget *parent) : 
     pages = new ButtonPages(*this, frame_tab_buttons);
     normalPress = new NormalPressPanel(*this, frame_tab_buttons);
     buildControlBar();
-    // Created last, so it lies above everything else when shown.
-    info = new InfoPanel(*this);
 
     setAcceptDrops(true);
     connect(&document, &Document::restored, this, &MainWindow::showRestoredModel);
@@ -98,6 +96,8 @@ void MainWindow::completeWindow()
     if (isComplete())
         return;
     pages->fillRemainingPages();
+    // Created last, so it lies above everything else when shown.
+    info = new InfoPanel(*this);
     expInput = new ExpInputTab(*this, frame_tab_expinput);
     global = new GlobalTab(*this, frame_tab_global);
     if (pages->hasShownModel())

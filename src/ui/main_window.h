@@ -31,8 +31,8 @@ class MainWindow : public QWidget {
 public:
     // Whole: every tab and page at once. VisibleFirst: what the first paint
     // shows, and the rest (pages 2 to 6, the Exp. Input and Global tabs, the
-    // editing across pages) right after that paint or at the first input,
-    // whichever comes first; the program starts so.
+    // info panel, the editing across pages) right after that paint or at the
+    // first input, whichever comes first; the program starts so.
     enum class Building { Whole, VisibleFirst };
     explicit MainWindow(const Platform &platform, Building building = Building::Whole, QWidget *parent = nullptr);
     ~MainWindow() override;

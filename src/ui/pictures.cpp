@@ -90,16 +90,10 @@ QImage readPng(QIODevice *device)
     return reader.read();
 }
 
-// Decoded straight into the pixel format the screen is painted in, so that
-// painting is a plain copy: a palette picture would be converted again at
-// every paint.
 QImage readPngFile(const QString &path)
 {
     QFile file(path);
-    const QImage image = file.open(QIODevice::ReadOnly) ? readPng(&file) : QImage();
-    if (image.isNull())
-        return image;
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return file.open(QIODevice::ReadOnly) ? readPng(&file) : QImage();
 }
 
 bool loadPng(const QString &path, QPixmap &pixmap)
@@ -110,7 +104,9 @@ bool loadPng(const QString &path, QPixmap &pixmap)
     const auto started = decoding().constFind(path);
     QImage image = started == decoding().cend() ? readPngFile(path) : started->get();
     decoding().remove(path);
-    pixmap = QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
+    // A palette picture stays one byte a pixel; the same pixels reach the screen.
+    const auto conversion = image.format() == QImage::Format_Indexed8 ? Qt::NoFormatConversion : Qt::AutoColor;
+    pixmap = QPixmap::fromImage(std::move(image), conversion);
     if (pixmap.isNull())
         return false;
     QPixmapCache::insert(key, pixmap);
@@ -205,8 +201,10 @@ void showPicture(QLabel *label, const Platform &platform, const QString &name)
         label->setPixmap(picture(platform, name));
         return;
     }
-    // Started now, so the picture is ready by the time the window shows.
-    decodeInBackground(platform.asset(screenIsDense() ? doubleSizeName(name) : name));
+    // A picture the window will show at once is started now, so it is ready
+    // by the time the window shows; one on a tab nobody opens is never decoded.
+    if (!label->window()->isVisible() && label->isVisibleTo(label->window()))
+        decodeInBackground(platform.asset(screenIsDense() ? doubleSizeName(name) : name));
     new PictureOnShow(label, platform, name);
 }
 
