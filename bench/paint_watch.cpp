@@ -1,8 +1,11 @@
 // Starts a program on the current X display and reports, from outside, how
-// long it took from exec to the first drawing into its first mapped window,
-// and its peak memory; it then ends the program. So the editor
-// is measured as installed and run, with nothing built into it.
-//   paint_watch PROGRAM [ARG...]  ->  "painted_us=N peak_kib=M"
+// long it took from exec to its first window being mapped and to the first
+// drawing into it, and its peak memory; it then ends the program. So the
+// editor is measured as installed and run, with nothing built into it.
+//   paint_watch [--settle MS] PROGRAM [ARG...]
+//     ->  "painted_us=N peak_kib=M mapped_us=K"
+// --settle lets the program run MS milliseconds past its first paint before
+// it is ended, so the peak memory includes what it builds after that paint.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -36,8 +39,14 @@ int fail(const char *what)
 
 int main(int argc, char **argv)
 {
+    int settleMs = 0;
+    if (argc > 2 && std::string(argv[1]) == "--settle") {
+        settleMs = std::atoi(argv[2]);
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 2)
-        return fail("usage: paint_watch PROGRAM [ARG...]");
+        return fail("usage: paint_watch [--settle MS] PROGRAM [ARG...]");
     xcb_connection_t *x = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(x))
         return fail("no X display");
@@ -61,6 +70,7 @@ int main(int argc, char **argv)
 
     std::set<xcb_window_t> mapped;
     long long painted = -1;
+    long long firstMapped = -1;
     long peakKiB = 0;
     while (painted < 0) {
         std::unique_ptr<xcb_generic_event_t, decltype(&free)> e(xcb_wait_for_event(x), &free);
@@ -76,14 +86,18 @@ int main(int argc, char **argv)
             }
         } else if (type == XCB_MAP_NOTIFY) {
             mapped.insert(reinterpret_cast<xcb_map_notify_event_t *>(e.get())->window);
+            if (firstMapped < 0)
+                firstMapped = monotonicMicros();
         } else if (type == damage->first_event + XCB_DAMAGE_NOTIFY) {
             auto *d = reinterpret_cast<xcb_damage_notify_event_t *>(e.get());
             if (mapped.count(d->drawable))
                 painted = monotonicMicros();
         }
     }
-    // The peak of the whole run, ended right after its first paint, as the
-    // kernel accounts the finished child.
+    // The peak of the whole run, ended right after its first paint (or the
+    // settling time after it), as the kernel accounts the finished child.
+    if (settleMs > 0)
+        usleep(useconds_t(settleMs) * 1000);
     kill(child, SIGKILL);
     int status = 0;
     rusage usage{};
@@ -92,6 +106,6 @@ int main(int argc, char **argv)
     xcb_disconnect(x);
     if (painted < 0)
         return fail("the program ended without drawing a window");
-    std::printf("painted_us=%lld peak_kib=%ld\n", painted - start, peakKiB);
+    std::printf("painted_us=%lld peak_kib=%ld mapped_us=%lld\n", painted - start, peakKiB, firstMapped - start);
     return 0;
 }

@@ -26,10 +26,22 @@ xvfb-run -a -s "-screen 0 1280x800x24 -noreset" bash -c '
     echo "editor $(measure "$build/brisko-quarnel")"
     echo "bare $(measure "$build/startup_bare")"
   done
+  # The editor builds its hidden tabs right after the first paint: memory
+  # is also taken a second later, with the whole window built.
+  for i in $(seq 1 7); do
+    echo "editor-settled $(measure --settle 1000 "$build/brisko-quarnel")"
+    echo "bare-settled $(measure --settle 1000 "$build/startup_bare")"
+  done
 ' _ "$build" "$runs" > "$build/startup-runs.txt"
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-column() { awk -v who="$1" -v col="$2" '$1==who && NF==3 {print $col}' "$build/startup-runs.txt" | median; }
+column() { awk -v who="$1" -v col="$2" '$1==who && NF==4 {print $col}' "$build/startup-runs.txt" | median; }
+ratio() { awk -v e="$1" -v b="$2" 'BEGIN{printf "%.2f", e/b}'; }
+mib() { awk -v k="$1" 'BEGIN{printf "%.1f", k/1024}'; }
 e_us=$(column editor 2); b_us=$(column bare 2)
+e_map=$(column editor 4); b_map=$(column bare 4)
 e_kb=$(column editor 3); b_kb=$(column bare 3)
-echo "start-up, exec to first painted window (median of $runs alternating runs, Xvfb): brisko-quarnel $((e_us / 1000)) ms, bare Qt window $((b_us / 1000)) ms, ratio $(awk -v e="$e_us" -v b="$b_us" 'BEGIN{printf "%.2f", e/b}')"
-echo "peak memory (the run ended at its first paint): brisko-quarnel $(awk -v k="$e_kb" 'BEGIN{printf "%.1f", k/1024}') MiB, bare Qt window $(awk -v k="$b_kb" 'BEGIN{printf "%.1f", k/1024}') MiB, ratio $(awk -v e="$e_kb" -v b="$b_kb" 'BEGIN{printf "%.2f", e/b}')"
+e_settled=$(column editor-settled 3); b_settled=$(column bare-settled 3)
+echo "start-up, exec to first painted window (median of $runs alternating runs, Xvfb): brisko-quarnel $((e_us / 1000)) ms, bare Qt window $((b_us / 1000)) ms, ratio $(ratio "$e_us" "$b_us")"
+echo "start-up, exec to window mapped (the same runs): brisko-quarnel $((e_map / 1000)) ms, bare Qt window $((b_map / 1000)) ms, ratio $(ratio "$e_map" "$b_map")"
+echo "peak memory (the run ended at its first paint): brisko-quarnel $(mib "$e_kb") MiB, bare Qt window $(mib "$b_kb") MiB, ratio $(ratio "$e_kb" "$b_kb")"
+echo "peak memory (the run ended 1 s after its first paint): brisko-quarnel $(mib "$e_settled") MiB, bare Qt window $(mib "$b_settled") MiB, ratio $(ratio "$e_settled" "$b_settled")"
