@@ -63,10 +63,11 @@ QString tabBarStyle(const Platform &p)
                              .arg(f.bold() ? QStringLiteral("bold") : QStringLiteral("normal"))
                              .arg(f.pointSize())
                              .arg(f.family());
-    return QStringLiteral("QTabBar { background: %1; %4 }"
+    Q_UNUSED(font);
+    return QStringLiteral("QTabBar { background: %1; }"
                           "QTabBar::tab { color: %2; background: %3; padding: 3px 2px; margin-right: 1px; }"
                           "QTabBar::tab:selected { color: %1; background: %2; }")
-        .arg(p.kleur_back, p.kleur_front, p.kleur_grijs, font);
+        .arg(p.kleur_back, p.kleur_front, p.kleur_grijs);
 }
 
 } // namespace
