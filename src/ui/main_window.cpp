@@ -96,8 +96,12 @@ void MainWindow::completeWindow()
     if (isComplete())
         return;
     pages->fillRemainingPages();
-    // Created last, so it lies above everything else when shown.
+    // Created last, so it lies above everything else when shown. It lies
+    // off the window until the logo brings it in; a child made after its
+    // window is shown stays hidden unless shown itself.
     info = new InfoPanel(*this);
+    if (isVisible())
+        info->show();
     expInput = new ExpInputTab(*this, frame_tab_expinput);
     global = new GlobalTab(*this, frame_tab_global);
     if (pages->hasShownModel())
