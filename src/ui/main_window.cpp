@@ -24,8 +24,6 @@
 #include <QScreen>
 #include <QTabWidget>
 
-#include <future>
-
 namespace bq {
 
 namespace {
@@ -60,7 +58,7 @@ MainWindow::MainWindow(const Platform &p, Building building, QWidget *parent) : 
     setWindowTitle(titel() + QStringLiteral("[*]"));
     // Read on a second core while the window is built.
     const QString iconPath = platform.asset(platform.iconFile);
-    std::future<IconImages> iconRead = std::async(std::launch::async, readIconImages, iconPath);
+    std::future<IconImages> iconRead = readIconImagesInBackground(iconPath);
     setFixedSize(platform.app_width, platform.app_height);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QSize s = screen->size();

@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QPixmapCache>
 
+#include <functional>
 #include <future>
+#include <system_error>
 
 namespace bq {
 
@@ -25,6 +27,17 @@ QString doubleSizeName(const QString &name)
 bool loadPng(const QString &path, QPixmap &pixmap);
 QImage readPngFile(const QString &path);
 
+// Runs `work` on a thread of its own; where no thread can be started, when
+// its result is first asked for.
+template <typename Result> std::future<Result> onSecondCore(std::function<Result()> work)
+{
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error &) {
+        return std::async(std::launch::deferred, std::move(work));
+    }
+}
+
 // Pictures being decoded on a second core while the window is built, by
 // path. Only the window's thread touches the table; a decode touches no
 // widget, only its own file and image.
@@ -39,7 +52,7 @@ void decodeInBackground(const QString &path)
     QPixmap cached;
     if (decoding().contains(path) || QPixmapCache::find(QStringLiteral("bq:") + path, &cached))
         return;
-    decoding().insert(path, std::async(std::launch::async, readPngFile, path).share());
+    decoding().insert(path, onSecondCore<QImage>([path] { return readPngFile(path); }).share());
 }
 
 bool screenIsDense() { return qGuiApp && qGuiApp->devicePixelRatio() > 1.0; }
@@ -172,6 +185,11 @@ IconImages readIconImages(const QString &path)
     else
         read.images.append(image);
     return read;
+}
+
+std::future<IconImages> readIconImagesInBackground(const QString &path)
+{
+    return onSecondCore<IconImages>([path] { return readIconImages(path); });
 }
 
 QIcon windowIcon(const IconImages &read)

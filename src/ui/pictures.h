@@ -10,6 +10,8 @@
 #include <QList>
 #include <QPixmap>
 
+#include <future>
+
 class QLabel;
 
 namespace bq {
@@ -32,6 +34,8 @@ struct IconImages {
     QString problem; // why there are none
 };
 IconImages readIconImages(const QString &path);
+// The reading started on a second core.
+std::future<IconImages> readIconImagesInBackground(const QString &path);
 QIcon windowIcon(const IconImages &read);
 
 // Shows the picture on the label from the moment the label is first shown:
