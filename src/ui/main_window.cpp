@@ -14,6 +14,7 @@
 #include "widget_colours.h"
 #include "document/recovery_file.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
@@ -56,6 +57,12 @@ MainWindow::MainWindow(const Platform &p, Building building, QWidget *parent) : 
     setObjectName(QStringLiteral("main_window"));
     // The mark shows as "*" while there are unsaved changes.
     setWindowTitle(titel() + QStringLiteral("[*]"));
+    // Asked before this window starts threads of its own: the accessibility
+    // bridge connects to the session bus when first asked for, and with no
+    // bus address libdbus forks a helper to find one. A child forked while
+    // another thread holds a lock can wait for that lock forever, and the
+    // window with it.
+    QAccessible::isActive();
     // Read on a second core while the window is built.
     const QString iconPath = platform.asset(platform.iconFile);
     std::future<IconImages> iconRead = readIconImagesInBackground(iconPath);
