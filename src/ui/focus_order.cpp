@@ -32,10 +32,10 @@ QList<QWidget *> focusStops(QWidget *container)
 
 } // namespace
 
-QWidget *lastFocusStop(QWidget *container, QWidget *fallback)
+QWidget *lastFocusStop(QWidget *container)
 {
     const QList<QWidget *> stops = focusStops(container);
-    return stops.isEmpty() ? fallback : stops.last();
+    return stops.isEmpty() ? nullptr : stops.last();
 }
 
 QWidget *moveFocusAfter(QWidget *anchor, QWidget *container)

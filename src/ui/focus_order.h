@@ -7,8 +7,8 @@ class QWidget;
 
 namespace bq {
 
-// The last Tab stop inside `container`; `fallback` when it has none.
-QWidget *lastFocusStop(QWidget *container, QWidget *fallback = nullptr);
+// The last Tab stop inside `container`; null when it has none.
+QWidget *lastFocusStop(QWidget *container);
 
 // Moves the Tab stops inside `container`, keeping their order, to follow
 // `anchor`; returns the last of them (or `anchor` when there are none).

@@ -27,6 +27,8 @@ QString doubleSizeName(const QString &name)
 bool loadPng(const QString &path, QPixmap &pixmap);
 QImage readPngFile(const QString &path);
 
+QString cacheKey(const QString &path) { return QStringLiteral("bq:") + path; }
+
 // Runs `work` on a thread of its own; where no thread can be started, when
 // its result is first asked for.
 template <typename Result> std::future<Result> onSecondCore(std::function<Result()> work)
@@ -50,7 +52,7 @@ QHash<QString, std::shared_future<QImage>> &decoding()
 void decodeInBackground(const QString &path)
 {
     QPixmap cached;
-    if (decoding().contains(path) || QPixmapCache::find(QStringLiteral("bq:") + path, &cached))
+    if (decoding().contains(path) || QPixmapCache::find(cacheKey(path), &cached))
         return;
     decoding().insert(path, onSecondCore<QImage>([path] { return readPngFile(path); }).share());
 }
@@ -111,7 +113,7 @@ QImage readPngFile(const QString &path)
 
 bool loadPng(const QString &path, QPixmap &pixmap)
 {
-    const QString key = QStringLiteral("bq:") + path;
+    const QString key = cacheKey(path);
     if (QPixmapCache::find(key, &pixmap))
         return true;
     const auto started = decoding().constFind(path);

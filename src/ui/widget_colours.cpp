@@ -58,12 +58,7 @@ public:
 
 QString tabBarStyle(const Platform &p)
 {
-    const QFont &f = p.FONT_TAB;
-    const QString font = QStringLiteral("font: %1 %2pt \"%3\";")
-                             .arg(f.bold() ? QStringLiteral("bold") : QStringLiteral("normal"))
-                             .arg(f.pointSize())
-                             .arg(f.family());
-    Q_UNUSED(font);
+    // The font is the bar's own (styleNotebook), not repeated here.
     return QStringLiteral("QTabBar { background: %1; }"
                           "QTabBar::tab { color: %2; background: %3; padding: 3px 2px; margin-right: 1px; }"
                           "QTabBar::tab:selected { color: %1; background: %2; }")
