@@ -1,5 +1,6 @@
 #include "button_clipboard.h"
 #include "button_pages.h"
+#include "clipboard_payload.h"
 #include "drag.h"
 #include "main_window.h"
 #include "model/clipboard_format.h"
@@ -7,12 +8,10 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QShortcut>
 
 namespace bq {
@@ -108,10 +107,10 @@ void ButtonClipboard::installKeys()
 
 std::optional<IA> ButtonClipboard::held()
 {
-    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
-    if (!mime || !mime->hasFormat(QLatin1String(BUTTON_MIME_TYPE)))
+    const std::optional<QByteArray> payload = clipboardPayload(BUTTON_MIME_TYPE);
+    if (!payload)
         return std::nullopt;
-    return buttonFromPayload(mime->data(QLatin1String(BUTTON_MIME_TYPE)));
+    return buttonFromPayload(*payload);
 }
 
 void ButtonClipboard::copy(int entry)
@@ -119,10 +118,7 @@ void ButtonClipboard::copy(int entry)
     // Typed values belong to the shown button: they are part of the copy.
     w.commitPending();
     const IA &button = w.model.ias[entry];
-    auto *mime = new QMimeData;
-    mime->setData(QLatin1String(BUTTON_MIME_TYPE), buttonPayload(button));
-    mime->setText(buttonText(button, entry));
-    QGuiApplication::clipboard()->setMimeData(mime);
+    putOnClipboard(BUTTON_MIME_TYPE, buttonPayload(button), buttonText(button, entry));
 }
 
 void ButtonClipboard::paste(int entry, CopyKind kind)

@@ -1,13 +1,11 @@
 #include "page_menu.h"
 #include "button_pages.h"
+#include "clipboard_payload.h"
 #include "dialogs.h"
 #include "main_window.h"
 #include "model/clipboard_format.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QMimeData>
 #include <QShortcut>
 #include <QTabBar>
 
@@ -33,20 +31,17 @@ PageMenu::PageMenu(MainWindow &window) : QObject(&window), w(window)
 
 std::optional<PageContent> PageMenu::held()
 {
-    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
-    if (!mime || !mime->hasFormat(QLatin1String(PAGE_MIME_TYPE)))
+    const std::optional<QByteArray> payload = clipboardPayload(PAGE_MIME_TYPE);
+    if (!payload)
         return std::nullopt;
-    return pageFromPayload(mime->data(QLatin1String(PAGE_MIME_TYPE)));
+    return pageFromPayload(*payload);
 }
 
 void PageMenu::copyPage(int page)
 {
     w.commitPending();
     const PageContent content = pageContent(w.model, page);
-    auto *mime = new QMimeData;
-    mime->setData(QLatin1String(PAGE_MIME_TYPE), pagePayload(content));
-    mime->setText(pageText(content, page));
-    QGuiApplication::clipboard()->setMimeData(mime);
+    putOnClipboard(PAGE_MIME_TYPE, pagePayload(content), pageText(content, page));
 }
 
 void PageMenu::pastePage(int page)
