@@ -2,6 +2,7 @@
 // after each), then the widgets whose part of the first paint took longest:
 // the figures behind the start-up work, not a pass or fail.
 #include "bench_clock.h"
+#include "font_config_preload.h"
 #include "main_window.h"
 
 #include <QApplication>
@@ -90,6 +91,7 @@ public:
 int main(int argc, char **argv)
 {
     clock_.start();
+    bq::FontConfigPreload fonts; // as the program does
     PaintTimingApp app(argc, argv);
     phase("QApplication");
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -97,6 +99,8 @@ int main(int argc, char **argv)
     const QString programDir = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
     const bq::Platform platform = bq::Platform::current(programDir);
     phase("platform");
+    fonts.finish();
+    phase("font configuration read");
     bq::MainWindow window(platform, bq::MainWindow::Building::VisibleFirst);
     phase("MainWindow");
     window.startUp();

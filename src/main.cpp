@@ -1,4 +1,5 @@
 #include "cli/command_line.h"
+#include "font_config_preload.h"
 #include "main_window.h"
 
 #include <QApplication>
@@ -12,12 +13,14 @@ int main(int argc, char **argv)
     // File and device jobs from the shell run without the window.
     if (const std::optional<int> status = bq::cli::run(argc, argv))
         return *status;
+    bq::FontConfigPreload fonts;
     QApplication app(argc, argv);
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("brisko-quarnel"));
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // Links resolved, so a symlinked launcher still finds the assets.
     const QString programDir = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
+    fonts.finish();
     bq::MainWindow window(bq::Platform::current(programDir), bq::MainWindow::Building::VisibleFirst);
     // `brisko-quarnel FILE.hex` opens on that file instead of the template.
     const QStringList args = app.arguments();

@@ -5,7 +5,7 @@ packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth x11-utils imagemagick
-  fonts-urw-base35 fontconfig
+  fonts-urw-base35 fontconfig libfontconfig-dev
   avrdude srecord
   poppler-utils
   clang libclang-rt-14-dev
