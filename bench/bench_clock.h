@@ -36,4 +36,13 @@ inline long peakKiB()
     return usage.ru_maxrss;
 }
 
+// CPU time of the calling thread, in milliseconds: steadier than wall time
+// on a busy machine when comparing two builds.
+inline double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 } // namespace bench

@@ -76,6 +76,7 @@ public:
             QTimer::singleShot(0, [] {
                 phase("show to first paint");
                 std::printf("%-28s %7.2f ms\n", "total in main()", clock_.nsecsElapsed() / 1e6);
+                std::printf("%-28s %7.2f ms\n", "window thread's CPU time", bench::threadCpuMs());
                 static_cast<PaintTimingApp *>(qApp)->printSlowest(12);
                 std::fflush(stdout);
                 std::_Exit(0); // before anything queued behind the paint runs

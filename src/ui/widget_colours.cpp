@@ -56,14 +56,76 @@ public:
     }
 };
 
-QString tabBarStyle(const Platform &p)
-{
-    // The font is the bar's own (styleNotebook), not repeated here.
-    return QStringLiteral("QTabBar { background: %1; }"
-                          "QTabBar::tab { color: %2; background: %3; padding: 3px 2px; margin-right: 1px; }"
-                          "QTabBar::tab:selected { color: %1; background: %2; }")
-        .arg(p.kleur_back, p.kleur_front, p.kleur_grijs);
-}
+// Flat tabs, drawn here rather than by a style sheet: each tab a filled
+// box around its text with 2 pixels of room left and right, 3 above and below,
+// and a 1-pixel gap after it. The colours come from the bar's palette:
+// Button and ButtonText for a tab, Base and Text for the selected one, Window
+// around them; Highlight stays the style's, for the keyboard-focus mark.
+class FlatTabStyle : public QProxyStyle {
+public:
+    static constexpr int SIDE = 2, ABOVE = 3, GAP = 1;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        switch (metric) {
+        case PM_TabBarTabHSpace:
+        case PM_TabBarTabVSpace:
+        case PM_TabBarTabOverlap:
+        case PM_TabBarTabShiftHorizontal:
+        case PM_TabBarTabShiftVertical:
+        case PM_TabBarBaseOverlap:
+            return 0;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contents,
+                           const QWidget *widget) const override
+    {
+        if (type == CT_TabBarTab)
+            return contents + QSize(2 * SIDE + GAP, 2 * ABOVE);
+        return QProxyStyle::sizeFromContents(type, option, contents, widget);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_FrameTabBarBase)
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option);
+        if (!tab || (element != CE_TabBarTab && element != CE_TabBarTabShape && element != CE_TabBarTabLabel)) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        const bool selected = tab->state & State_Selected;
+        const QRect box = tab->rect.adjusted(0, 0, -GAP, 0);
+        if (element != CE_TabBarTabLabel)
+            painter->fillRect(box, tab->palette.brush(selected ? QPalette::Base : QPalette::Button));
+        if (element != CE_TabBarTabShape)
+            drawLabel(*tab, box.adjusted(SIDE, ABOVE, -SIDE, -ABOVE), painter, widget);
+    }
+
+private:
+    void drawLabel(const QStyleOptionTab &tab, const QRect &text, QPainter *painter, const QWidget *widget) const
+    {
+        const int mnemonic = styleHint(SH_UnderlineShortcut, &tab, widget) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic;
+        const bool selected = tab.state & State_Selected;
+        drawItemText(painter, text, Qt::AlignCenter | mnemonic, tab.palette, tab.state & State_Enabled, tab.text,
+                     selected ? QPalette::Text : QPalette::ButtonText);
+        if (!(tab.state & State_HasFocus))
+            return;
+        // The style's focus mark, inset from the text box as the common tab label has it.
+        const int inset = 1 + pixelMetric(PM_DefaultFrameWidth, &tab, widget);
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(tab);
+        focus.rect.setRect(text.left() + 1 + inset, text.top() + inset, text.right() - 1 - text.left() - 2 * inset,
+                           text.height() - 2 * inset);
+        proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+    }
+};
 
 } // namespace
 
@@ -107,12 +169,22 @@ void setFlatPicture(QPushButton *button, const QString &background)
 
 void styleNotebook(QTabWidget *notebook, const Platform &platform)
 {
-    // One style object for every notebook, alive for the whole run.
+    // One style object of each kind for every notebook, alive for the whole run.
     static BarePaneStyle *const bare = new BarePaneStyle;
     notebook->setStyle(bare);
     // On the tab bar alone: the tab contents keep their own fonts.
-    notebook->tabBar()->setFont(platform.FONT_TAB);
-    notebook->tabBar()->setStyleSheet(tabBarStyle(platform));
+    static FlatTabStyle *const flatTabs = new FlatTabStyle;
+    QTabBar *bar = notebook->tabBar();
+    bar->setFont(platform.FONT_TAB);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, QColor(platform.kleur_back));
+    palette.setColor(QPalette::Button, QColor(platform.kleur_grijs));
+    palette.setColor(QPalette::ButtonText, QColor(platform.kleur_front));
+    palette.setColor(QPalette::Base, QColor(platform.kleur_front));
+    palette.setColor(QPalette::Text, QColor(platform.kleur_back));
+    bar->setPalette(palette);
+    bar->setAutoFillBackground(true);
+    bar->setStyle(flatTabs);
 }
 
 } // namespace bq
