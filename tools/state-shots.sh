@@ -5,6 +5,10 @@
 # change: tools/state-shots.sh PROGRAM OUTDIR [SCALE] writes OUTDIR/NN-state.png.
 set -euo pipefail
 program=$(realpath "$1"); out=$(mkdir -p "$2" && cd "$2" && pwd); scale=${3:-1}
+# A data folder of its own: no recovery file of an earlier run asks first,
+# and the clicks leave none behind.
+export XDG_DATA_HOME=$(mktemp -d)
+trap 'rm -rf "$XDG_DATA_HOME"' EXIT
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   export XDG_RUNTIME_DIR=$(mktemp -d)
   chmod 700 "$XDG_RUNTIME_DIR"
@@ -33,7 +37,7 @@ xvfb-run -a -s "-screen 0 2400x1600x24" bash -c '
   xdotool key Tab; shot keyboard-focus-control-button
   at 50 620; xdotool mousedown 1; shot pressed-logo
   park; xdotool mouseup 1; shot after-logo
-  at 755 505; shot hover-radio
+  at 751 533; shot hover-radio
   xdotool click 1; park; shot checked-radio
   xdotool key Left; shot keyboard-radio
   at 120 120; xdotool click 1; park; shot page-tab-2

@@ -4,6 +4,10 @@
 # writes OUTDIR/buttons.png, expinput.png and global.png.
 set -euo pipefail
 program=$(realpath "$1"); out=$(mkdir -p "$2" && cd "$2" && pwd); scale=${3:-1}
+# A data folder of its own: no recovery file of an earlier run asks first,
+# and the clicks leave none behind.
+export XDG_DATA_HOME=$(mktemp -d)
+trap 'rm -rf "$XDG_DATA_HOME"' EXIT
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   export XDG_RUNTIME_DIR=$(mktemp -d)
   chmod 700 "$XDG_RUNTIME_DIR"

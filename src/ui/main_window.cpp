@@ -11,6 +11,7 @@
 #include "info_panel.h"
 #include "normal_press_panel.h"
 #include "pictures.h"
+#include "ridge_style.h"
 #include "widget_colours.h"
 #include "document/recovery_file.h"
 
@@ -176,8 +177,7 @@ void MainWindow::buildControlBar()
     frame_controls->setGeometry(platform.controlBar);
     frame_controls->setFrameStyle(QFrame::Panel | QFrame::Raised);
     frame_controls->setLineWidth(2);
-    frame_controls->setStyleSheet(QStringLiteral("QFrame#frame_controls { background: %1; border: 2px ridge #555555; }")
-                                      .arg(platform.kleur_back));
+    styleControlFrame(frame_controls, QColor(platform.kleur_back));
 
     auto *logo = new QPushButton(frame_controls);
     logo->setObjectName(QStringLiteral("button_logo"));
@@ -187,7 +187,7 @@ void MainWindow::buildControlBar()
     logo->setIconSize(logoSize);
     logo->setGeometry(QRect(QPoint(1, 2), logoSize));
     logo->setFlat(true);
-    logo->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; }").arg(platform.kleur_back));
+    setFlatPicture(logo, platform.kleur_back);
     connect(logo, &QPushButton::clicked, this, [this] { info->press_logo(); });
 
     const ControlButton buttons[] = {
@@ -199,13 +199,11 @@ void MainWindow::buildControlBar()
         {"send to\n Tavik", 540, &MainWindow::press_save_to_device, "button_save_to_device"},
         {"update\n firmware", platform.updateFirmwareX, &MainWindow::press_update_firmware, "button_update_firmware"},
     };
-    // Ridge of width 3, the keyboard-focus ring in the highlight background,
-    // and yellow while active (under the mouse or pressed).
-    const QString style = QStringLiteral(
-        "QPushButton { color: %1; background: %2; border: 3px ridge #555555; outline: 1px solid %3; }"
-        "QPushButton:hover, QPushButton:pressed { background: %4; color: %2; }")
-                              .arg(platform.kleur_btn_front, platform.kleur_back, platform.kleur_btn_back,
-                                   platform.kleur_geel);
+    // Ridge of width 3, the focus ring in the highlight background, and
+    // yellow while active (under the mouse or pressed).
+    const ControlColours colours{QColor(platform.kleur_btn_front), QColor(platform.kleur_back),
+                                 QColor(platform.kleur_btn_back), QColor(platform.kleur_back),
+                                 QColor(platform.kleur_geel)};
     for (const ControlButton &b : buttons) {
         auto *button = new QPushButton(QLatin1String(b.text), frame_controls);
         button->setObjectName(QLatin1String(b.objectName));
@@ -213,7 +211,7 @@ void MainWindow::buildControlBar()
             button->setToolTip(QLatin1String(b.toolTip));
         button->setGeometry(b.x, 15, 110, 50);
         button->setFont(platform.FONT_KNOP_MENU);
-        button->setStyleSheet(style);
+        styleControlButton(button, colours);
         const auto handler = b.handler;
         connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
     }

@@ -1,4 +1,5 @@
 #include "normal_press_panel.h"
+#include "group_radio_style.h"
 #include "button_pages.h"
 #include "command_row.h"
 #include "main_window.h"
@@ -117,19 +118,8 @@ void NormalPressPanel::buildGroupRow()
     frame->setGeometry(20, 425, 300, 20);
     // Black over the panel picture; what stands on it brings its own colours.
     setBackground(frame, pf.kleur_back);
-    // The radio buttons are black. A style sheet background also fills the
-    // indicator, so the indicator is drawn here too: a white circle with a
-    // dark dot when selected, as the toolkit's. Each radio button carries it,
-    // so the style-sheet style stays with them.
-    const QString radioStyle =
-        QStringLiteral("QRadioButton { background: %1; }"
-                       "QRadioButton::indicator { width: 11px; height: 11px; border-radius: 6px;"
-                       " border: 1px solid #7f7f7f; background: #ffffff; }"
-                       "QRadioButton::indicator:checked { background: qradialgradient(cx: 0.5,"
-                       " cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 #202020, stop: 0.45 #202020,"
-                       " stop: 0.55 #ffffff, stop: 1 #ffffff); }")
-            .arg(pf.kleur_back);
-
+    // The radio buttons are black, their indicators white with a dark dot
+    // when selected, so they stay visible on the black row.
     const int gx = pf.groupGx, gy = pf.groupGy;
     textLabel(frame, "label_group_np", QStringLiteral("group:"), pf.FONT, pf, {3, gy, 50, 20});
 
@@ -147,7 +137,7 @@ void NormalPressPanel::buildGroupRow()
         auto *radio = new QRadioButton(frame);
         radio->setObjectName(indexed("radiobutton_group_np", v));
         radio->setGeometry(c.radioX, 0, 20, 20); // vertical centre at 10
-        radio->setStyleSheet(radioStyle);
+        styleGroupRadio(radio, QColor(pf.kleur_back));
         connect(radio, &QRadioButton::clicked, this, [this, v] { group_changed(v); });
         radiobutton_group_np[v] = radio;
         textLabel(frame, "", QLatin1String(c.text), pf.FONT, pf, {c.labelX - gx, gy, c.labelWidth, 20})

@@ -26,8 +26,8 @@ void setFlatPicture(QPushButton *button, const QString &background);
 
 // The one look of every notebook: tab texts in the tab font, grey tabs with
 // the selected one light, black around them, no frame and no gap around the
-// tab contents. Only the tab bar carries a style sheet, so the pages below
-// keep the plain style.
+// tab contents. The tab bar has a style of its own; the pages below keep
+// the plain style.
 void styleNotebook(QTabWidget *notebook, const Platform &platform);
 
 } // namespace bq

@@ -119,7 +119,7 @@ private slots:
     void drawnColours_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("state"); // "plain", "hover" (under the mouse) or "down"
+        QTest::addColumn<QString>("state"); // "plain", "hover" (under the mouse), "down" or "focus"
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QString>("colour");
         QTest::newRow("group radio button on black") << "radiobutton_group_np_1" << "plain" << QPoint(18, 1) << "#000000";
@@ -134,6 +134,13 @@ private slots:
             << "button_save_to_computer" << "hover" << QPoint(8, 25) << "#ffcc00";
         QTest::newRow("control button active while pressed")
             << "button_update_firmware" << "down" << QPoint(8, 25) << "#ffcc00";
+        // Inside the ridge of width 3, in the highlight background.
+        QTest::newRow("control button focus ring") << "button_save_to_device" << "focus" << QPoint(3, 25) << "#25252d";
+        QTest::newRow("control button without focus has no ring")
+            << "button_save_to_device" << "plain" << QPoint(3, 25) << "#000000";
+        // Background kleur_back and no border in every state, also pressed.
+        QTest::newRow("logo pressed stays on black") << "button_logo" << "down" << QPoint(2, 2) << "#000000";
+        QTest::newRow("logo with the focus stays on black") << "button_logo" << "focus" << QPoint(2, 2) << "#000000";
     }
     void drawnColours()
     {
@@ -148,6 +155,10 @@ private slots:
         QTRY_COMPARE(widget->underMouse(), state == QLatin1String("hover"));
         if (auto *button = qobject_cast<QPushButton *>(widget))
             button->setDown(state == QLatin1String("down"));
+        if (state == QLatin1String("focus"))
+            widget->setFocus(Qt::TabFocusReason);
+        else if (widget->hasFocus())
+            widget->clearFocus();
         const QImage picture = widget->grab().toImage();
         if (auto *button = qobject_cast<QPushButton *>(widget))
             button->setDown(false);

@@ -1,0 +1,34 @@
+#pragma once
+// The control bar's look, drawn directly rather than through a style sheet:
+// a style sheet sends the widget and all below it through Qt's slow
+// style-sheet style. The frame has a ridge of width 2; the text buttons a
+// ridge of width 3, their focus ring and their active colours. The ridge
+// is drawn as a style sheet draws it, so the pixels are the same.
+#include <QColor>
+
+class QFrame;
+class QPainter;
+class QPushButton;
+class QRect;
+
+namespace bq {
+
+// Colours of the ridge, lighter on the lit sides: the same for every ridge.
+extern const QColor RIDGE_COLOUR;
+
+// A ridge `width` pixels wide just inside `rect`: the outer half raised and
+// the inner half sunk, lit from the top left.
+void drawRidge(QPainter *painter, const QRect &rect, int width);
+
+struct ControlColours {
+    QColor text, background, focus, activeText, activeBackground;
+};
+
+// The frame: `background` filled, a ridge of width 2 around it.
+void styleControlFrame(QFrame *frame, const QColor &background);
+// A text button: ridge of width 3 on `background`, a 1-pixel ring in
+// `focus` inside the ridge while it has the focus, and the active colours
+// while under the mouse or pressed.
+void styleControlButton(QPushButton *button, const ControlColours &colours);
+
+} // namespace bq
