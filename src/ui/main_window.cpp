@@ -67,6 +67,9 @@ MainWindow::MainWindow(const Platform &p, Building building, QWidget *parent) : 
     // Read on a second core while the window is built.
     const QString iconPath = platform.asset(platform.iconFile);
     std::future<IconImages> iconRead = readIconImagesInBackground(iconPath);
+    // The control bar's logo and the footswitch buttons, needed at once.
+    readAhead(platform, QStringLiteral("logo.png"));
+    readAhead(platform, QStringLiteral("button.png"));
     setFixedSize(platform.app_width, platform.app_height);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QSize s = screen->size();

@@ -215,6 +215,11 @@ QPixmap picture(const Platform &platform, const QString &name)
     return PictureOnShow::load(platform.asset(name), platform.asset(doubleSizeName(name)));
 }
 
+void readAhead(const Platform &platform, const QString &name)
+{
+    decodeInBackground(platform.asset(screenIsDense() ? doubleSizeName(name) : name));
+}
+
 void showPicture(QLabel *label, const Platform &platform, const QString &name)
 {
     if (label->isVisible()) {
@@ -224,7 +229,7 @@ void showPicture(QLabel *label, const Platform &platform, const QString &name)
     // A picture the window will show at once is started now, so it is ready
     // by the time the window shows; one on a tab nobody opens is never decoded.
     if (!label->window()->isVisible() && label->isVisibleTo(label->window()))
-        decodeInBackground(platform.asset(screenIsDense() ? doubleSizeName(name) : name));
+        readAhead(platform, name);
     new PictureOnShow(label, platform, name);
 }
 

@@ -38,6 +38,10 @@ IconImages readIconImages(const QString &path);
 std::future<IconImages> readIconImagesInBackground(const QString &path);
 QIcon windowIcon(const IconImages &read);
 
+// Starts reading a picture the window is about to ask for with picture(),
+// on a second core while the rest of the window is built.
+void readAhead(const Platform &platform, const QString &name);
+
 // Shows the picture on the label from the moment the label is first shown:
 // a picture on a tab nobody opens is never decoded.
 void showPicture(QLabel *label, const Platform &platform, const QString &name);
