@@ -1,4 +1,5 @@
 #include "group_radio_style.h"
+#include "widget_colours.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -123,14 +124,10 @@ public:
 
 } // namespace
 
-void styleGroupRadio(QRadioButton *radio, const QColor &background)
+void styleGroupRadio(QRadioButton *radio, const QString &background)
 {
     static GroupRadioStyle *const style = new GroupRadioStyle;
-    QPalette palette = radio->palette();
-    // A button fills its background with the Button colour.
-    palette.setColor(QPalette::Button, background);
-    radio->setPalette(palette);
-    radio->setAutoFillBackground(true);
+    setBackground(radio, background);
     radio->setStyle(style);
 }
 

@@ -4,11 +4,11 @@
 // a white 13-pixel indicator with a grey rim and a dark dot when selected,
 // drawn as a style sheet draws that box with a radius of 6, so the pixels
 // are the same. The whole button takes clicks and shows the focus.
-class QColor;
 class QRadioButton;
+class QString;
 
 namespace bq {
 
-void styleGroupRadio(QRadioButton *radio, const QColor &background);
+void styleGroupRadio(QRadioButton *radio, const QString &background);
 
 } // namespace bq

@@ -180,7 +180,7 @@ void MainWindow::buildControlBar()
     frame_controls->setGeometry(platform.controlBar);
     frame_controls->setFrameStyle(QFrame::Panel | QFrame::Raised);
     frame_controls->setLineWidth(2);
-    styleControlFrame(frame_controls, QColor(platform.kleur_back));
+    styleControlFrame(frame_controls, platform.kleur_back);
 
     auto *logo = new QPushButton(frame_controls);
     logo->setObjectName(QStringLiteral("button_logo"));

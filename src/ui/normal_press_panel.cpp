@@ -137,7 +137,7 @@ void NormalPressPanel::buildGroupRow()
         auto *radio = new QRadioButton(frame);
         radio->setObjectName(indexed("radiobutton_group_np", v));
         radio->setGeometry(c.radioX, 0, 20, 20); // vertical centre at 10
-        styleGroupRadio(radio, QColor(pf.kleur_back));
+        styleGroupRadio(radio, pf.kleur_back);
         connect(radio, &QRadioButton::clicked, this, [this, v] { group_changed(v); });
         radiobutton_group_np[v] = radio;
         textLabel(frame, "", QLatin1String(c.text), pf.FONT, pf, {c.labelX - gx, gy, c.labelWidth, 20})

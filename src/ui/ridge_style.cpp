@@ -1,4 +1,5 @@
 #include "ridge_style.h"
+#include "widget_colours.h"
 
 #include <QFrame>
 #include <QPainter>
@@ -156,13 +157,10 @@ void drawRidge(QPainter *painter, const QRect &rect, int width)
     painter->restore();
 }
 
-void styleControlFrame(QFrame *frame, const QColor &background)
+void styleControlFrame(QFrame *frame, const QString &background)
 {
     static RidgeFrameStyle *const ridge = new RidgeFrameStyle;
-    QPalette palette = frame->palette();
-    palette.setColor(QPalette::Window, background);
-    frame->setPalette(palette);
-    frame->setAutoFillBackground(true);
+    setBackground(frame, background);
     frame->setStyle(ridge);
 }
 

@@ -10,6 +10,7 @@ class QFrame;
 class QPainter;
 class QPushButton;
 class QRect;
+class QString;
 
 namespace bq {
 
@@ -25,7 +26,7 @@ struct ControlColours {
 };
 
 // The frame: `background` filled, a ridge of width 2 around it.
-void styleControlFrame(QFrame *frame, const QColor &background);
+void styleControlFrame(QFrame *frame, const QString &background);
 // A text button: ridge of width 3 on `background`, a 1-pixel ring in
 // `focus` inside the ridge while it has the focus, and the active colours
 // while under the mouse or pressed.

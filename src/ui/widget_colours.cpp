@@ -141,7 +141,8 @@ void setColours(QWidget *widget, const QString &text, const QString &background)
 void setBackground(QWidget *widget, const QString &background)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, QColor(background));
+    // The colour the widget fills with: Window for most, Button for a button.
+    palette.setColor(widget->backgroundRole(), QColor(background));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
