@@ -10,9 +10,10 @@
 
 namespace bq {
 
-const QColor RIDGE_COLOUR(0x55, 0x55, 0x55);
-
 namespace {
+
+// The ridge's colour; its lit halves are a shade lighter.
+const QColor RIDGE_COLOUR(0x55, 0x55, 0x55);
 
 enum class Side { Bottom, Right, Left, Top };
 
@@ -81,6 +82,24 @@ void drawRidgeSide(QPainter *painter, const QRectF &edge, qreal corner, Side sid
     drawBand(painter, innerBand, inset, inset, side, lit ? RIDGE_COLOUR : light);
 }
 
+// A ridge `width` pixels wide just inside `rect`: the outer half raised and
+// the inner half sunk, lit from the top left.
+void drawRidge(QPainter *painter, const QRect &rect, int width)
+{
+    painter->save();
+    // Antialiased, so the mitred corners blend their two colours.
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    const QRectF r(rect);
+    const qreal left = r.left(), top = r.top(), right = r.left() + r.width(), bottom = r.top() + r.height();
+    // Bottom first, top last: the later sides lie over the corners.
+    drawRidgeSide(painter, QRectF(QPointF(left, bottom - width), QPointF(right, bottom)), width, Side::Bottom);
+    drawRidgeSide(painter, QRectF(QPointF(right - width, top), QPointF(right, bottom)), width, Side::Right);
+    drawRidgeSide(painter, QRectF(QPointF(left, top), QPointF(left + width, bottom)), width, Side::Left);
+    drawRidgeSide(painter, QRectF(QPointF(left, top), QPointF(right, top + width)), width, Side::Top);
+    painter->restore();
+}
+
 // Colours: Button and ButtonText at rest, Highlight and HighlightedText
 // while active, Dark for the focus ring. The label lies in the box inside
 // the ridge, the focus ring along that box's edge.
@@ -140,22 +159,6 @@ public:
 };
 
 } // namespace
-
-void drawRidge(QPainter *painter, const QRect &rect, int width)
-{
-    painter->save();
-    // Antialiased, so the mitred corners blend their two colours.
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    const QRectF r(rect);
-    const qreal left = r.left(), top = r.top(), right = r.left() + r.width(), bottom = r.top() + r.height();
-    // Bottom first, top last: the later sides lie over the corners.
-    drawRidgeSide(painter, QRectF(QPointF(left, bottom - width), QPointF(right, bottom)), width, Side::Bottom);
-    drawRidgeSide(painter, QRectF(QPointF(right - width, top), QPointF(right, bottom)), width, Side::Right);
-    drawRidgeSide(painter, QRectF(QPointF(left, top), QPointF(left + width, bottom)), width, Side::Left);
-    drawRidgeSide(painter, QRectF(QPointF(left, top), QPointF(right, top + width)), width, Side::Top);
-    painter->restore();
-}
 
 void styleControlFrame(QFrame *frame, const QString &background)
 {

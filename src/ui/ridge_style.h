@@ -7,19 +7,10 @@
 #include <QColor>
 
 class QFrame;
-class QPainter;
 class QPushButton;
-class QRect;
 class QString;
 
 namespace bq {
-
-// Colours of the ridge, lighter on the lit sides: the same for every ridge.
-extern const QColor RIDGE_COLOUR;
-
-// A ridge `width` pixels wide just inside `rect`: the outer half raised and
-// the inner half sunk, lit from the top left.
-void drawRidge(QPainter *painter, const QRect &rect, int width);
 
 struct ControlColours {
     QColor text, background, focus, activeText, activeBackground;
