@@ -202,14 +202,6 @@ QIcon windowIcon(const IconImages &read)
     return icon;
 }
 
-QIcon readWindowIcon(const QString &path, QString *problem)
-{
-    const IconImages read = readIconImages(path);
-    if (problem)
-        *problem = read.problem;
-    return windowIcon(read);
-}
-
 QPixmap picture(const Platform &platform, const QString &name)
 {
     return PictureOnShow::load(platform.asset(name), platform.asset(doubleSizeName(name)));

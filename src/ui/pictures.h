@@ -23,12 +23,10 @@ QPixmap picture(const Platform &platform, const QString &name);
 // The window icon from an icon file: every picture of an ICO up to 64 pixels
 // (an ICO whose pictures are PNG, as ours are, is read without loading Qt's
 // ICO plugin), or the picture of any other file QImageReader reads (a GIF
-// gives its first frame). On failure a null icon, and `problem` says why.
-QIcon readWindowIcon(const QString &path, QString *problem);
-
-// The same in two halves: the reading touches no widget or pixmap, so it may
-// run on another thread while the window is built; the icon is made on the
-// window's thread.
+// gives its first frame). In two halves: the reading touches no widget or
+// pixmap, so it may run on another thread while the window is built; the
+// icon is made on the window's thread. On failure no images, and `problem`
+// says why.
 struct IconImages {
     QList<QImage> images;
     QString problem; // why there are none

@@ -89,8 +89,9 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
-        QString problem;
-        const QIcon icon = readWindowIcon(path, &problem);
+        const IconImages read = readIconImages(path);
+        const QIcon icon = bq::windowIcon(read);
+        const QString problem = read.problem;
         QList<int> got;
         for (const QSize &size : icon.availableSizes())
             got.append(size.width());
