@@ -3,7 +3,7 @@ BUILD ?= build
 MAKEFLAGS += --no-print-directory
 JOBS ?= 2
 
-.PHONY: deps configure build run test bench package fuzz clean
+.PHONY: deps configure build run test bench package fuzz clean windows test-windows
 
 deps:
 	@tools/install-deps.sh
@@ -30,3 +30,12 @@ package: build
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz
+
+# The Windows build (MinGW-w64, Qt built once from Debian's source and kept
+# in /var/cache/brisko-quarnel): the zip and the installer in build-windows/.
+windows:
+	@tools/windows/build.sh build-windows
+
+# The Windows build's tests under Wine, then the shipped build end to end.
+test-windows: build
+	@tools/windows/test.sh build-windows $(BUILD)

@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 #include "font_config_preload.h"
 #include "main_window.h"
+#include "sheet/bundled_fonts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     // Links resolved, so a symlinked launcher still finds the assets.
     const QString programDir = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
     fonts.finish();
+    bq::installBundledFonts(programDir);
     bq::MainWindow window(bq::Platform::current(programDir), bq::MainWindow::Building::VisibleFirst);
     // `brisko-quarnel FILE.hex` opens on that file instead of the template.
     const QStringList args = app.arguments();

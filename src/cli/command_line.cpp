@@ -1,5 +1,6 @@
 #include "command_line.h"
 #include "model/model.h"
+#include "sheet/bundled_fonts.h"
 #include "subcommands.h"
 
 #include <QCoreApplication>
@@ -108,6 +109,7 @@ std::optional<int> run(int argc, char **argv)
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
+        installBundledFonts(programFolder());
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
@@ -116,6 +118,19 @@ std::optional<int> run(int argc, char **argv)
     if (!command)
         return runTopLevel(first);
     return command->run(QCoreApplication::arguments());
+}
+
+int runInConsole(int argc, char **argv)
+{
+    if (const std::optional<int> status = run(argc, argv))
+        return *status;
+    const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (first.isEmpty())
+        std::fputs(helpText().toLocal8Bit().constData(), stderr);
+    else
+        std::fprintf(stderr, "'%s' is not a command; the editor window opens files given to brisko-quarnel.exe.\n"
+                             "Try '--help'.\n", first.toLocal8Bit().constData());
+    return UsageError;
 }
 
 // ---- Shared helpers.

@@ -1,5 +1,6 @@
 #include "device_transfer.h"
 #include "eeprom_content.h"
+#include "programmer_options.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +55,24 @@ QString reason(const RunResult &result, const Launch &launch)
     return QStringLiteral("avrdude reported an error (exit code %1).").arg(result.exitCode);
 }
 
+// The avrdude in avr/bin/ beside the program, with its configuration, when
+// both are there; the programmer from BQ_PROGRAMMER when that is set.
+void useShippedAvrdude(const QString &programDir, AvrdudeCommand &avrdude)
+{
+#ifdef Q_OS_WIN
+    const QString program = QStringLiteral("avrdude.exe");
+#else
+    const QString program = QStringLiteral("avrdude");
+#endif
+    const QString shipped = programDir + QStringLiteral("/avr/bin/");
+    if (QFileInfo::exists(shipped + program) && QFileInfo::exists(shipped + QStringLiteral("avrdude.conf"))) {
+        avrdude.program = shipped + program;
+        avrdude.config = shipped + QStringLiteral("avrdude.conf");
+    }
+    if (const std::optional<QStringList> programmer = programmerFromEnvironment())
+        avrdude.programmer = *programmer;
+}
+
 } // namespace
 
 DeviceSetup DeviceSetup::forThisSystem(const QString &programDir, const QString &pathAvr,
@@ -84,13 +103,23 @@ DeviceSetup DeviceSetup::forThisSystem(const QString &programDir, const QString 
     s.exchangeFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (s.exchangeFolder.isEmpty())
         s.exchangeFolder = QDir::homePath() + QStringLiteral("/.brisko-quarnel");
-    const QString shipped = programDir + QStringLiteral("/avr/bin/");
-    if (QFileInfo::exists(shipped + QStringLiteral("avrdude"))
-        && QFileInfo::exists(shipped + QStringLiteral("avrdude.conf"))) {
-        s.avrdude.program = shipped + QStringLiteral("avrdude");
-        s.avrdude.config = shipped + QStringLiteral("avrdude.conf");
-    }
+    useShippedAvrdude(programDir, s.avrdude);
 #endif
+    return s;
+}
+
+DeviceSetup DeviceSetup::forCommandLine(const QString &programDir)
+{
+    DeviceSetup s = forThisSystem(programDir, programDir + QStringLiteral("/avr/bin/"),
+                                  QDir::homePath() + QStringLiteral("/Documents/"));
+    if (s.style == Style::Direct)
+        return s;
+    // Scripts and shells hand the result on, so the command line always
+    // waits for avrdude and reports what it did.
+    s.style = Style::Direct;
+    if (s.exchangeFolder.isEmpty())
+        s.exchangeFolder = QDir::currentPath();
+    useShippedAvrdude(programDir, s.avrdude);
     return s;
 }
 
@@ -115,7 +144,12 @@ Outcome DeviceTransfer::removeExchangeFile() const
 {
     // A file left from an earlier read or send must never pass for a fresh read.
     QFile file(exchangeFile());
-    if (!file.exists() || file.remove())
+    // The console's exchange file lies in the program's folder, which an
+    // installed Windows program may not let its users add files to; the
+    // installer lets them write that one file, so it is emptied, not removed.
+    if (!file.exists())
+        return Outcome::success();
+    if (setup.style == DeviceSetup::Style::Console ? file.resize(0) : file.remove())
         return Outcome::success();
     return Outcome::failure(
         QStringLiteral("The old exchange file could not be removed:\n%1\n\n%2").arg(exchangeFile(), file.errorString()));

@@ -38,6 +38,9 @@ struct DeviceSetup {
     // `pathExchange` are the macOS programmer and exchange folders.
     static DeviceSetup forThisSystem(const QString &programDir, const QString &pathAvr,
                                      const QString &pathExchange);
+    // The command line's way: avrdude run directly and waited for on every
+    // system, the one shipped beside the program when it is there.
+    static DeviceSetup forCommandLine(const QString &programDir);
 };
 
 class DeviceTransfer : public QObject {

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# make test-windows: the suite built with the cross toolchain and run under
+# Wine on a virtual display, then the shipped zip and installer end to end
+# (tests/windows). ctest's summary is the last thing printed.
+# Usage: test.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-build-windows}
+linux_build=$(cd "${2:-build}" && pwd)
+# Every target: the programs, the zip, the installer and the tests.
+"$here/build.sh" "$build" all || exit 1
+build=$(cd "$build" && pwd)
+export BQ_WINDOWS_QT=$("$here/build-qt.sh")
+export LINUX_BUILD=$linux_build
+export WINEPREFIX="$build/wine-prefix"
+"$here/wine-prefix.sh" "$WINEPREFIX" || exit 1
+display=""
+for n in $(seq 60 90); do [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }; done
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+# One wine server for the whole run, or every test pays for starting it.
+wineserver -p
+status=0
+(cd "$build" && ctest --output-on-failure --timeout 900) || status=$?
+WINEPREFIX="$build/wine-prefix" wineserver -k 2>/dev/null
+kill "$xvfb" 2>/dev/null
+exit $status
