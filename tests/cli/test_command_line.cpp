@@ -17,7 +17,7 @@ using namespace bq;
 
 namespace {
 
-const QString kProgram = QStringLiteral(BQ_BUILD_DIR "/brisko-quarnel");
+const QString kProgram = QStringLiteral(BQ_CLI_PROGRAM);
 const QString kTemplate = QStringLiteral(BQ_SOURCE_DIR "/bin/default.hex");
 
 struct Run {
@@ -377,6 +377,13 @@ void TestCommandLine::readAndSendThroughAvrdude()
     QVERIFY(r.err.contains("Reading the settings from Tavik..."));
     QCOMPARE(run({"diff", "--bytes", write(dir, "device.hex", image), read}).out,
              QByteArray("Bytes outside the settings: none differ\n"));
+
+    // The same programmer named in BQ_PROGRAMMER, as the Windows scripts take it.
+    QProcessEnvironment named = env;
+    named.insert("BQ_PROGRAMMER", programmer.join(QLatin1Char(' ')));
+    const QString again = home.filePath("again.hex");
+    QCOMPARE(run({"read", "-o", again}, named).status, 0);
+    QCOMPARE(fixture::readFile(again), fixture::readFile(read));
 
     // An edited file sent arrives byte for byte, the marker set.
     HexImage edited = image;

@@ -3,6 +3,7 @@
 #include "image_fixture.h"
 #include "transfer/command_lines.h"
 #include "transfer/device_transfer.h"
+#include "transfer/programmer_options.h"
 
 #include <QFile>
 #include <QProcess>
@@ -136,6 +137,8 @@ private slots:
     void failedBackupMeansNoFlash();
     void progressBars_data();
     void progressBars();
+    void programmerOptions_data();
+    void programmerOptions();
 };
 
 void TestDeviceCommands::shellWordReachesTheShellLiterally_data()
@@ -289,20 +292,24 @@ void TestDeviceCommands::recordedRuns()
 void TestDeviceCommands::readNeverFindsAStaleExchangeFile_data()
 {
     QTest::addColumn<Style>("style");
-    QTest::newRow("windows") << Style::Console;
-    QTest::newRow("macos") << Style::Terminal;
-    QTest::newRow("linux") << Style::Direct;
+    // What the programmer finds: on Windows the file is emptied rather than
+    // removed, as an installed program's users may write it but not add it.
+    QTest::addColumn<QByteArray>("atRun");
+    QTest::newRow("windows") << Style::Console << QByteArray("");
+    QTest::newRow("macos") << Style::Terminal << QByteArray("missing");
+    QTest::newRow("linux") << Style::Direct << QByteArray("missing");
 }
 
 void TestDeviceCommands::readNeverFindsAStaleExchangeFile()
 {
     QFETCH(Style, style);
+    QFETCH(QByteArray, atRun);
     Rig rig(style);
     QDir().mkpath(rig.transfer.setup.exchangeFolder);
     QVERIFY(fixture::writeFile(rig.transfer.exchangeFile(), "left from an earlier send\n"));
     rig.perform(QStringLiteral("read"));
     QVERIFY(!rig.runner->watchedAtRun.isEmpty());
-    QCOMPARE(rig.runner->watchedAtRun.first(), QByteArray("missing"));
+    QCOMPARE(rig.runner->watchedAtRun.first(), atRun);
 }
 
 void TestDeviceCommands::sendHandsTheImageOver_data() { readNeverFindsAStaleExchangeFile_data(); }
@@ -400,6 +407,31 @@ void TestDeviceCommands::progressBars()
         parser.feed(chunk);
     QCOMPARE(parser.phase, phase);
     QCOMPARE(parser.percent, percent);
+}
+
+void TestDeviceCommands::programmerOptions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("words"); // empty: the USBasp default stays
+    QTest::newRow("unset") << QString() << QStringList{};
+    QTest::newRow("blank") << QStringLiteral("  \t ") << QStringList{};
+    QTest::newRow("arduino as ISP") << QStringLiteral("-c stk500v1 -P COM3 -b 19200")
+                                    << QStringList{"-c", "stk500v1", "-P", "COM3", "-b", "19200"};
+    QTest::newRow("quoted port") << QStringLiteral("-c arduino -P \"/dev/serial/by-id/usb Tavik\"")
+                                 << QStringList{"-c", "arduino", "-P", "/dev/serial/by-id/usb Tavik"};
+    // Words for avrdude, never a shell: nothing in them runs.
+    QTest::newRow("shell characters") << QStringLiteral("-c usbasp; rm -rf $HOME")
+                                      << QStringList{"-c", "usbasp;", "rm", "-rf", "$HOME"};
+}
+
+void TestDeviceCommands::programmerOptions()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, words);
+    const std::optional<QStringList> options = bq::programmerOptions(text);
+    QCOMPARE(options.has_value(), !words.isEmpty());
+    if (options)
+        QCOMPARE(*options, words);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceCommands)
