@@ -76,7 +76,6 @@ QLabel *textLabel(const QString &text, QWidget *parent, const QFont &font, const
 ExpInputTab::ExpInputTab(Document &document, const Platform &platform, QFrame *frame_tab_expinput)
     : QObject(frame_tab_expinput), document(document), model(document.model), platform(platform)
 {
-    setObjectName(QStringLiteral("exp_input_tab"));
     buildPedrin(frame_tab_expinput);
     buildPedal(frame_tab_expinput);
     buildArrow(frame_tab_expinput);

@@ -101,7 +101,6 @@ constexpr QSize kCheckSize{19, 16};
 GlobalTab::GlobalTab(Document &document, const Platform &platform, QFrame *frame_tab_global)
     : QObject(frame_tab_global), document(document), platform(platform)
 {
-    setObjectName(QStringLiteral("global_tab"));
     buildGroups(frame_tab_global);
     buildLabels();
     buildChecks();
