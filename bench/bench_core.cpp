@@ -1,6 +1,6 @@
 // Decode, encode and write of the template image.
 #include "bench_clock.h"
-#include "image/settings_map.h"
+#include "mapping/settings_map.h"
 
 #include <QCoreApplication>
 #include <QFile>

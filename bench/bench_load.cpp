@@ -1,6 +1,7 @@
 // A file load through the real handler until the window shows it, offscreen.
 #include "bench_clock.h"
 #include "dialogs.h"
+#include "file_actions.h"
 #include "main_window.h"
 
 #include <QApplication>
@@ -18,10 +19,10 @@ int main(int argc, char **argv)
     window.startUp();
     window.show();
     QCoreApplication::processEvents();
-    const QString file = window.platform.asset(QStringLiteral("default.hex"));
+    const QString file = window.platform().asset(QStringLiteral("default.hex"));
     const double shown = bench::medianMicros(200, [&] {
         dialogs::setNextFileName(file);
-        window.press_load_from_computer();
+        window.findChild<FileActions *>()->press_load_from_computer();
         window.repaint();
     });
     std::printf("window load-to-shown (handler + repaint) %8.1f us\n", shown);

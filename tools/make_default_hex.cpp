@@ -1,7 +1,7 @@
 // Builds bin/default.hex, the image the editor opens with: a whole EEPROM of
 // 4096 bytes whose settings are those a new owner should find.
 #include "image/hex_codec.h"
-#include "image/settings_map.h"
+#include "mapping/settings_map.h"
 #include "model/catalogue.h"
 
 #include <QCoreApplication>

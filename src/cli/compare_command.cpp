@@ -1,7 +1,7 @@
 // `brisko-quarnel compare FILE`: reads Tavik (as `read` does, into a
 // temporary file) and says, button by button, how it differs from FILE.
 // Nothing is written to Tavik or to FILE.
-#include "model/settings_compare.h"
+#include "formats/settings_compare.h"
 #include "subcommands.h"
 
 #include <QTemporaryDir>

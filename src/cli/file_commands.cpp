@@ -1,7 +1,7 @@
 // The commands on settings files: check, show, diff, import and sheet.
-#include "model/settings_diff.h"
-#include "model/settings_json.h"
-#include "model/settings_words.h"
+#include "formats/settings_diff.h"
+#include "formats/settings_json.h"
+#include "formats/settings_words.h"
 #include "sheet/settings_sheet.h"
 #include "subcommands.h"
 #include "transfer/file_transfer.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What the subcommands share: their table entry, argument parsing, output.
 #include "image/hex_image.h"
-#include "image/settings_map.h"
+#include "mapping/settings_map.h"
 
 #include <QCommandLineParser>
 #include <QString>

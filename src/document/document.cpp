@@ -70,6 +70,12 @@ bool Document::edit(const QString &label, const std::function<void(Model &)> &ch
     return recordStep(label);
 }
 
+void Document::commitPending()
+{
+    commitTyped();
+    recordStep(tr("Edit"));
+}
+
 void Document::loadedImage(const QString &label, const QString &fileName)
 {
     m_fileName = fileName;

@@ -58,9 +58,30 @@ public:
     // Puts a recorded state back (used by the steps).
     void restore(const Snapshot &state);
 
+    // Views that hold typed input not yet put into the model put it there
+    // now (each as a step of its own), as before a copy, a drop or a close.
+    void commitTyped() { emit commitRequested(); }
+    // That, and unrecorded changes made into one step, so undo, a guard or a
+    // close never drops them.
+    void commitPending();
+
+    // Tell the views what changed without a step of undo doing it.
+    // A load put new settings into the model.
+    void showDecoded() { emit decoded(); }
+    // Many buttons and pages changed at once (a page paste or swap, taking
+    // from Tavik, a recovery).
+    void showRestored() { emit restored(); }
+    // Entry k's name or colour changed.
+    void showEntry(int k) { emit entryChanged(k); }
+
 signals:
-    // Undo or redo replaced what the model holds: show it all again.
+    // Undo or redo replaced what the model holds: show it all again,
+    // keeping page and button.
     void restored();
+    // A load replaced what the model holds: show it all, from the first button.
+    void decoded();
+    void entryChanged(int k);
+    void commitRequested();
     void modifiedChanged(bool modified);
     // Any step, undo, redo, load or save.
     void changed();

@@ -1,6 +1,6 @@
 #include "recovery_file.h"
 #include "document.h"
-#include "image/settings_map.h"
+#include "mapping/settings_map.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "settings_sheet.h"
-#include "model/settings_words.h"
+#include "formats/settings_words.h"
 
 #include <QDir>
 #include <QFileInfo>

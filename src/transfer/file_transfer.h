@@ -3,7 +3,7 @@
 // split in two because the model goes into the image before the save dialog
 // is shown, and stays there even when the dialog is cancelled.
 #include "image/hex_image.h"
-#include "image/settings_map.h"
+#include "mapping/settings_map.h"
 #include "model/model.h"
 
 #include <QString>

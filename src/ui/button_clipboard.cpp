@@ -2,10 +2,11 @@
 #include "button_pages.h"
 #include "clipboard_payload.h"
 #include "drag.h"
-#include "main_window.h"
-#include "model/clipboard_format.h"
-#include "normal_press_panel.h"
+#include "document/document.h"
+#include "document/selection.h"
+#include "formats/clipboard_format.h"
 
+#include <QWidget>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
+#include <QTabWidget>
 
 namespace bq {
 
@@ -34,26 +36,13 @@ QLineEdit *textField(QWidget *focus)
     return nullptr;
 }
 
-// Who a clipboard key belongs to. Away from the Buttons tab, the fields. On
-// it, a text field keeps Ctrl+C while it has text selected and Ctrl+V while
-// the clipboard holds no button; otherwise (and always for Ctrl+Shift+V) the
-// keys act on buttons.
-bool keyBelongsToButtons(const MainWindow &w, const QKeySequence &pressed, QWidget *focus)
-{
-    if (w.mainNotebook->currentWidget() != w.frame_tab_buttons)
-        return false;
-    QLineEdit *field = textField(focus);
-    if (pressed == copyKey)
-        return !field || !field->hasSelectedText();
-    if (pressed == pasteKey)
-        return !field || ButtonClipboard::held().has_value();
-    return pressed == pasteColourKey;
-}
-
 // Keeps text fields from claiming the keys that belong to the buttons.
 class ClipboardKeyFilter : public QObject {
 public:
-    explicit ClipboardKeyFilter(MainWindow &window) : QObject(&window), window(&window) {}
+    ClipboardKeyFilter(const ButtonClipboard &clipboard, QWidget &window)
+        : QObject(&window), clipboard(clipboard), window(&window)
+    {
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -67,11 +56,12 @@ protected:
         if (pressed != copyKey && pressed != pasteKey && pressed != pasteColourKey)
             return false;
         // Left unaccepted, the event lets the window's shortcut run.
-        return keyBelongsToButtons(*window, pressed, widget);
+        return clipboard.keyBelongsToButtons(pressed, widget);
     }
 
 private:
-    MainWindow *window;
+    const ButtonClipboard &clipboard;
+    QWidget *window;
 };
 
 QString withKey(const char *text, const QKeySequence &key)
@@ -81,28 +71,47 @@ QString withKey(const char *text, const QKeySequence &key)
 
 } // namespace
 
-ButtonClipboard::ButtonClipboard(MainWindow &window) : QObject(&window), w(window)
+ButtonClipboard::ButtonClipboard(Document &document, Selection &selection, ButtonPages &pages,
+                                 QTabWidget &notebook, QWidget &buttonsTab, QWidget &window)
+    : QObject(&window), document(document), selection(selection), notebook(notebook), buttonsTab(buttonsTab),
+      window(window)
 {
     installKeys();
-    for (FootswitchButton *button : w.pages->button_knop)
+    for (FootswitchButton *button : pages.button_knop)
         connect(button, &FootswitchButton::menuRequested, this,
                 [this](int entry, QPoint at) { showMenu(entry, at); });
+}
+
+// Away from the Buttons tab, the keys belong to the fields. On it, a text
+// field keeps Ctrl+C while it has text selected and Ctrl+V while the clipboard
+// holds no button; otherwise (and always for Ctrl+Shift+V) the keys act on
+// buttons.
+bool ButtonClipboard::keyBelongsToButtons(const QKeySequence &pressed, QWidget *focus) const
+{
+    if (notebook.currentWidget() != &buttonsTab)
+        return false;
+    QLineEdit *field = textField(focus);
+    if (pressed == copyKey)
+        return !field || !field->hasSelectedText();
+    if (pressed == pasteKey)
+        return !field || held().has_value();
+    return pressed == pasteColourKey;
 }
 
 void ButtonClipboard::installKeys()
 {
     const auto key = [this](const QKeySequence &sequence, auto action) {
-        auto *shortcut = new QShortcut(sequence, &w);
+        auto *shortcut = new QShortcut(sequence, &window);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, sequence, action] {
-            if (keyBelongsToButtons(w, sequence, QApplication::focusWidget()))
-                action(w.model.knop);
+            if (keyBelongsToButtons(sequence, QApplication::focusWidget()))
+                action(selection.button());
         });
     };
     key(copyKey, [this](int entry) { copy(entry); });
     key(pasteKey, [this](int entry) { paste(entry, CopyKind::Full); });
     key(pasteColourKey, [this](int entry) { paste(entry, CopyKind::ColourOnly); });
-    qApp->installEventFilter(new ClipboardKeyFilter(w));
+    qApp->installEventFilter(new ClipboardKeyFilter(*this, window));
 }
 
 std::optional<IA> ButtonClipboard::held()
@@ -116,8 +125,8 @@ std::optional<IA> ButtonClipboard::held()
 void ButtonClipboard::copy(int entry)
 {
     // Typed values belong to the shown button: they are part of the copy.
-    w.commitPending();
-    const IA &button = w.model.ias[entry];
+    document.commitPending();
+    const IA &button = document.model.ias[entry];
     putOnClipboard(BUTTON_MIME_TYPE, buttonPayload(button), buttonText(button, entry));
 }
 
@@ -137,19 +146,17 @@ void ButtonClipboard::clear(int entry)
 
 void ButtonClipboard::changeButton(int entry, const QString &label, const std::function<void(IA &)> &change)
 {
-    w.commitPending();
-    change(w.model.ias[entry]);
-    w.pages->showEntry(entry);
+    document.commitPending();
+    change(document.model.ias[entry]);
+    document.showEntry(entry);
     // The changed button becomes the selected one, as after a drop.
-    w.model.blocksavecurrentsettings = true;
-    w.normalPress->press_button(entry);
-    w.model.blocksavecurrentsettings = false;
-    w.document.recordStep(label);
+    selection.select(entry);
+    document.recordStep(label);
 }
 
 QMenu *ButtonClipboard::showMenu(int entry, const QPoint &globalPosition)
 {
-    auto *menu = new QMenu(&w);
+    auto *menu = new QMenu(&window);
     menu->setObjectName(QStringLiteral("menu_button"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool canPaste = held().has_value();

@@ -10,15 +10,21 @@
 #include <optional>
 
 class QMenu;
+class QTabWidget;
+class QWidget;
 
 namespace bq {
 
-class MainWindow;
+class ButtonPages;
+class Document;
+class Selection;
 
 class ButtonClipboard : public QObject {
     Q_OBJECT
 public:
-    explicit ButtonClipboard(MainWindow &window);
+    // The keys work while `buttonsTab` is the tab of `notebook` in view.
+    ButtonClipboard(Document &document, Selection &selection, ButtonPages &pages, QTabWidget &notebook,
+                    QWidget &buttonsTab, QWidget &window);
 
     // The button the clipboard holds, when it holds one of ours.
     static std::optional<IA> held();
@@ -32,11 +38,18 @@ public:
     // The menu of footswitch `entry`, opened at `globalPosition`.
     QMenu *showMenu(int entry, const QPoint &globalPosition);
 
+    // Who a clipboard key belongs to, with `focus` holding the focus.
+    bool keyBelongsToButtons(const QKeySequence &pressed, QWidget *focus) const;
+
 private:
     void installKeys();
     void changeButton(int entry, const QString &label, const std::function<void(IA &)> &change);
 
-    MainWindow &w;
+    Document &document;
+    Selection &selection;
+    QTabWidget &notebook;
+    QWidget &buttonsTab;
+    QWidget &window;
 };
 
 } // namespace bq

@@ -1,7 +1,7 @@
 #include "button_pages.h"
 #include "drag.h"
-#include "main_window.h"
-#include "normal_press_panel.h"
+#include "document/document.h"
+#include "document/selection.h"
 #include "model/page_edits.h"
 #include "pictures.h"
 #include "widget_colours.h"
@@ -65,11 +65,14 @@ bool overlaps(const QRect &a, const QRect &b)
 const std::array<QPoint, 6> ButtonPages::button_position = {
     {{45, 310}, {220, 310}, {385, 310}, {45, 125}, {215, 125}, {385, 125}}};
 
-ButtonPages::ButtonPages(MainWindow &window, QFrame *frame_tab_buttons) : QTabWidget(frame_tab_buttons), w(window)
+ButtonPages::ButtonPages(Document &document, Selection &selection, const Platform &platform,
+                         QFrame *frame_tab_buttons)
+    : QTabWidget(frame_tab_buttons), document(document), model(document.model), selection(selection),
+      platform(platform)
 {
     setObjectName(QStringLiteral("page_notebook"));
-    setGeometry(w.platform.pageNotebook);
-    styleNotebook(this, w.platform);
+    setGeometry(platform.pageNotebook);
+    styleNotebook(this, platform);
     // All six page tabs stay in view.
     setUsesScrollButtons(false);
     for (int p = 0; p < PAGES; ++p) {
@@ -79,6 +82,11 @@ ButtonPages::ButtonPages(MainWindow &window, QFrame *frame_tab_buttons) : QTabWi
         addTab(page, QStringLiteral("Page %1      ").arg(p + 1));
     }
     fillPage(0);
+    connect(this, &QTabWidget::currentChanged, &selection, &Selection::setPage);
+    connect(&selection, &Selection::pageChanged, this, &QTabWidget::setCurrentIndex);
+    connect(&document, &Document::entryChanged, this, &ButtonPages::showEntry);
+    connect(&document, &Document::decoded, this, &ButtonPages::showModel);
+    connect(&document, &Document::restored, this, &ButtonPages::showModel);
 }
 
 void ButtonPages::fillRemainingPages()
@@ -91,7 +99,7 @@ void ButtonPages::fillRemainingPages()
 
 void ButtonPages::fillPage(int p)
 {
-    const Platform &pf = w.platform;
+    const Platform &pf = platform;
     QWidget *page = widget(p);
 
     QLabel *caption = label(page, QStringLiteral("page name"), pf.FONT_KNOP_NR, {0, 15, 80, 20});
@@ -103,7 +111,7 @@ void ButtonPages::fillPage(int p)
     entry->setFont(pf.FONT);
     setEntryColours(entry, pf.kleur_back, pf.kleur_front);
     entry->setGeometry(80, 10, 100, 30);
-    connect(entry, &QLineEdit::textEdited, this, [this, p](const QString &text) { w.model.pages[p].name = text; });
+    connect(entry, &QLineEdit::textEdited, this, [this, p](const QString &text) { model.pages[p].name = text; });
     connect(entry, &QLineEdit::returnPressed, this, [this, p] { enter_name_page(p); });
     // A name typed without Return is one step once the field is left.
     connect(entry, &QLineEdit::editingFinished, this, [this, p] { recordPageEdit(p); });
@@ -140,11 +148,11 @@ void ButtonPages::fillPage(int p)
 
 void ButtonPages::buildPosition(QWidget *page, int k)
 {
-    const Platform &pf = w.platform;
+    const Platform &pf = platform;
     const int j = k % 6;
     const Place &place = places[j];
 
-    auto *name = label(page, w.model.ias[k].name, pf.FONT_KNOP, {place.nameLabel, QSize(55, 20)});
+    auto *name = label(page, model.ias[k].name, pf.FONT_KNOP, {place.nameLabel, QSize(55, 20)});
     name->setObjectName(indexed("label_knop_name", k));
     paintName(name, pf, pf.kleur_front);
     name->setAlignment(Qt::AlignCenter);
@@ -156,7 +164,7 @@ void ButtonPages::buildPosition(QWidget *page, int k)
     button->setIcon(QIcon(picture(pf, QStringLiteral("button.png"))));
     button->setIconSize({BUTTON_SIZE, BUTTON_SIZE});
     setFlatPicture(button, pf.kleur_btn_back);
-    connect(button, &QPushButton::clicked, this, [this, k] { w.normalPress->press_button(k); });
+    connect(button, &QPushButton::clicked, this, [this, k] { selection.press(k); });
     connect(button, &FootswitchButton::dropped, this, &ButtonPages::on_drag_stop);
     button_knop[k] = button;
 
@@ -171,15 +179,15 @@ void ButtonPages::showEntry(int k)
 {
     if (!isFilled(k / 6))
         return; // shown when the page is filled
-    const IA &ia = w.model.ias[k];
+    const IA &ia = model.ias[k];
     label_knop_name[k]->setText(ia.name);
-    paintName(label_knop_name[k], w.platform, w.platform.swatch(ia.color));
+    paintName(label_knop_name[k], platform, platform.swatch(ia.color));
     label_lcd[k]->setText(ia.name);
 }
 
 void ButtonPages::showPageColour(int p)
 {
-    setBackground(label_page_kleurkleur[p], w.platform.swatch(combobox_page_kleur[p]->currentIndex()));
+    setBackground(label_page_kleurkleur[p], platform.swatch(combobox_page_kleur[p]->currentIndex()));
 }
 
 void ButtonPages::showModel()
@@ -195,8 +203,8 @@ void ButtonPages::showPage(int p)
 {
     for (int k = 6 * p; k < 6 * p + 6; ++k)
         showEntry(k);
-    entry_page_name[p]->setText(w.model.pages[p].name);
-    combobox_page_kleur[p]->setCurrentIndex(w.model.pages[p].color);
+    entry_page_name[p]->setText(model.pages[p].name);
+    combobox_page_kleur[p]->setCurrentIndex(model.pages[p].color);
     showPageColour(p);
 }
 
@@ -204,18 +212,18 @@ void ButtonPages::enter_name_page(int p)
 {
     QLineEdit *entry = entry_page_name[p];
     entry->setText(entry->text().left(12));
-    w.model.pages[p].name = entry->text();
+    model.pages[p].name = entry->text();
     recordPageEdit(p);
 }
 
 void ButtonPages::kleur_changed(int p)
 {
-    w.model.pages[p].color = combobox_page_kleur[p]->currentIndex();
+    model.pages[p].color = combobox_page_kleur[p]->currentIndex();
     showPageColour(p);
     recordPageEdit(p);
 }
 
-void ButtonPages::recordPageEdit(int p) { w.document.recordStep(tr("Edit page %1").arg(p + 1)); }
+void ButtonPages::recordPageEdit(int p) { document.recordStep(tr("Edit page %1").arg(p + 1)); }
 
 void ButtonPages::on_drag_stop(int t, Qt::KeyboardModifiers modifiers)
 {
@@ -232,21 +240,19 @@ void ButtonPages::dropOnPage(int t, int page, const QRect &dragged, Qt::Keyboard
             continue;
         // What is typed into the panel belongs to the shown button: it goes
         // there first, as a press would put it, before the drop moves entries.
-        w.normalPress->commitTyped();
-        w.model.blocksavecurrentsettings = true;
+        document.commitTyped();
         drop(t, i, mask);
-        w.normalPress->press_button(i);
-        w.model.blocksavecurrentsettings = false;
-        w.document.recordStep(tr("Drag IA %1 to IA %2").arg(t + 1).arg(i + 1));
+        selection.select(i);
+        document.recordStep(tr("Drag IA %1 to IA %2").arg(t + 1).arg(i + 1));
     }
 }
 
 void ButtonPages::drop(int t, int i, int mask)
 {
-    auto &ias = w.model.ias;
-    if (mask & w.platform.keyshift) {
+    auto &ias = model.ias;
+    if (mask & platform.keyshift) {
         copyButton(ias[i], ias[t], CopyKind::ColourOnly);
-    } else if (mask & w.platform.keyctrl) {
+    } else if (mask & platform.keyctrl) {
         copyButton(ias[i], ias[t], CopyKind::Full);
     } else {
         std::swap(ias[t], ias[i]);

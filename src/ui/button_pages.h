@@ -11,15 +11,18 @@ class QLineEdit;
 
 namespace bq {
 
+class Document;
 class FootswitchButton;
-class MainWindow;
+class Selection;
+struct Model;
+struct Platform;
 
 class ButtonPages : public QTabWidget {
     Q_OBJECT
 public:
     // All six page tabs; the first page's controls. The other pages get
     // theirs from fillRemainingPages().
-    ButtonPages(MainWindow &window, QFrame *frame_tab_buttons);
+    ButtonPages(Document &document, Selection &selection, const Platform &platform, QFrame *frame_tab_buttons);
     void fillRemainingPages();
     bool isFilled(int p) const { return entry_page_name[p] != nullptr; }
 
@@ -56,7 +59,10 @@ private:
     void showPageColour(int p);
     void recordPageEdit(int p);
 
-    MainWindow &w;
+    Document &document;
+    Model &model;
+    Selection &selection;
+    const Platform &platform;
     bool modelShown = false;
 };
 

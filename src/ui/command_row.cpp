@@ -1,5 +1,4 @@
 #include "command_row.h"
-#include "main_window.h"
 #include "number_field.h"
 #include "platform.h"
 #include "widget_colours.h"

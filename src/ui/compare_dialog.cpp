@@ -1,8 +1,9 @@
 #include "compare_dialog.h"
 #include "device_actions.h"
 #include "dialogs.h"
-#include "main_window.h"
+#include "document/document.h"
 
+#include <QWidget>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -86,23 +87,25 @@ std::vector<int> CompareDialog::ticked() const
     return buttons;
 }
 
-void addCompareAction(MainWindow &window)
+void addCompareAction(Document &document, DeviceActions &device, QWidget &window)
 {
     auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), &window);
     shortcut->setObjectName(QStringLiteral("shortcut_compare"));
-    QObject::connect(shortcut, &QShortcut::activated, &window, [&window] { compareWithTavik(window); });
+    QObject::connect(shortcut, &QShortcut::activated, &window, [&document, &device, &window] {
+        compareWithTavik(document, device, window);
+    });
 }
 
-void compareWithTavik(MainWindow &window)
+void compareWithTavik(Document &document, DeviceActions &device, QWidget &window)
 {
     // What is typed but not yet taken is part of what the editor holds.
-    window.commitPending();
+    document.commitPending();
     HexImage image;
     Model tavik;
-    if (!readTavikCopy(window, image, tavik))
+    if (!device.readTavikCopy(image, tavik))
         return;
-    window.readFromTavik = tavik;
-    const SettingsComparison comparison = compareSettings(window.model, tavik);
+    device.readFromTavik = tavik;
+    const SettingsComparison comparison = compareSettings(document.model, tavik);
     if (comparison.same()) {
         dialogs::information(&window, QStringLiteral("Tavik holds the same settings as the editor."));
         return;
@@ -111,8 +114,8 @@ void compareWithTavik(MainWindow &window)
     if (dialog.exec() != QDialog::Accepted)
         return;
     const std::vector<int> buttons = dialog.ticked();
-    window.document.edit(QStringLiteral("Take from Tavik"), [&](Model &m) { takeButtons(m, tavik, buttons); });
-    window.showRestoredModel();
+    document.edit(QStringLiteral("Take from Tavik"), [&](Model &m) { takeButtons(m, tavik, buttons); });
+    document.showRestored();
 }
 
 } // namespace bq

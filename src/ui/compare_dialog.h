@@ -2,7 +2,7 @@
 // Ctrl+D: reads Tavik into a side copy and shows, button by button, how it
 // differs from the editor; the ticked buttons can be taken into the editor
 // as one undo step. Nothing is sent.
-#include "model/settings_compare.h"
+#include "formats/settings_compare.h"
 
 #include <QDialog>
 #include <utility>
@@ -13,7 +13,8 @@ class QPushButton;
 
 namespace bq {
 
-class MainWindow;
+class DeviceActions;
+class Document;
 
 class CompareDialog : public QDialog {
     Q_OBJECT
@@ -31,8 +32,8 @@ private:
 };
 
 // Adds the shortcut to the window.
-void addCompareAction(MainWindow &window);
+void addCompareAction(Document &document, DeviceActions &device, QWidget &window);
 // What the shortcut does.
-void compareWithTavik(MainWindow &window);
+void compareWithTavik(Document &document, DeviceActions &device, QWidget &window);
 
 } // namespace bq

@@ -1,9 +1,9 @@
 #include "complete_after_paint.h"
-#include "main_window.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <QWidget>
 
 namespace bq {
 
@@ -33,7 +33,11 @@ bool needsWholeWindow(QEvent::Type type)
 
 class CompleteAfterPaint : public QObject {
 public:
-    explicit CompleteAfterPaint(MainWindow &window) : QObject(&window), w(window) { qApp->installEventFilter(this); }
+    CompleteAfterPaint(QWidget &window, std::function<void()> completion)
+        : QObject(&window), w(window), completion(std::move(completion))
+    {
+        qApp->installEventFilter(this);
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -52,16 +56,20 @@ private:
     void complete()
     {
         qApp->removeEventFilter(this);
-        w.completeWindow();
+        completion();
         deleteLater();
     }
 
-    MainWindow &w;
+    QWidget &w;
+    std::function<void()> completion;
     bool painted = false;
 };
 
 } // namespace
 
-void completeAfterFirstPaint(MainWindow &window) { new CompleteAfterPaint(window); }
+void completeAfterFirstPaint(QWidget &window, std::function<void()> complete)
+{
+    new CompleteAfterPaint(window, std::move(complete));
+}
 
 } // namespace bq

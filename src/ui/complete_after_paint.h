@@ -3,10 +3,13 @@
 // the rest is built right after that paint, or before the first input
 // reaches the window if that comes earlier.
 
+#include <functional>
+
+class QWidget;
+
 namespace bq {
 
-class MainWindow;
-
-void completeAfterFirstPaint(MainWindow &window);
+// Runs `complete` once, at that time; `window` is the one being started.
+void completeAfterFirstPaint(QWidget &window, std::function<void()> complete);
 
 } // namespace bq

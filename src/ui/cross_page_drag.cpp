@@ -1,7 +1,7 @@
 #include "cross_page_drag.h"
 #include "button_pages.h"
 #include "drag.h"
-#include "main_window.h"
+#include "document/selection.h"
 #include "widget_colours.h"
 
 #include <QLabel>
@@ -50,12 +50,13 @@ private:
     const QPoint grab;
 };
 
-CrossPageDrag::CrossPageDrag(MainWindow &window) : QObject(&window), w(window)
+CrossPageDrag::CrossPageDrag(ButtonPages &pages, Selection &selection)
+    : QObject(&pages), pages(pages), selection(selection)
 {
     hover.setSingleShot(true);
     hover.setInterval(HOVER_MS);
     connect(&hover, &QTimer::timeout, this, &CrossPageDrag::switchPage);
-    for (FootswitchButton *button : w.pages->button_knop) {
+    for (FootswitchButton *button : pages.button_knop) {
         connect(button, &FootswitchButton::dragMoved, this, &CrossPageDrag::track);
         // A drop on its own page ends the drag.
         connect(button, &FootswitchButton::dropped, this, [this] { finish(); });
@@ -66,9 +67,9 @@ void CrossPageDrag::track(int entry, const QPoint &globalPosition)
 {
     dragged = entry;
     pointer = globalPosition;
-    QTabBar *bar = w.pages->tabBar();
+    QTabBar *bar = pages.tabBar();
     const int tab = bar->tabAt(bar->mapFromGlobal(globalPosition));
-    if (tab < 0 || tab == w.pages->currentIndex()) {
+    if (tab < 0 || tab == pages.currentIndex()) {
         hoverTab = -1;
         hover.stop();
     } else if (tab != hoverTab) {
@@ -83,18 +84,18 @@ void CrossPageDrag::switchPage()
         return;
     if (!m_carrier)
         carry(pointer);
-    w.pages->setCurrentIndex(hoverTab);
+    selection.setPage(hoverTab);
     hoverTab = -1;
     m_carrier->raise();
 }
 
 void CrossPageDrag::carry(const QPoint &globalPosition)
 {
-    FootswitchButton *button = w.pages->button_knop[dragged];
+    FootswitchButton *button = pages.button_knop[dragged];
     // The button itself stays on its page, at home; the stand-in goes on.
     button->endDrag();
     button->move(ButtonPages::button_position[dragged % 6]);
-    auto *carrier = new Carrier(*this, button, w.pages);
+    auto *carrier = new Carrier(*this, button, &pages);
     carrier->follow(globalPosition);
     carrier->show();
     carrier->grabMouse();
@@ -103,12 +104,12 @@ void CrossPageDrag::carry(const QPoint &globalPosition)
 
 void CrossPageDrag::drop(Qt::KeyboardModifiers modifiers)
 {
-    const int page = w.pages->currentIndex();
-    QWidget *pageWidget = w.pages->widget(page);
-    const QRect where(pageWidget->mapFrom(w.pages, m_carrier->pos()), m_carrier->size());
+    const int page = pages.currentIndex();
+    QWidget *pageWidget = pages.widget(page);
+    const QRect where(pageWidget->mapFrom(&pages, m_carrier->pos()), m_carrier->size());
     const int entry = dragged;
     finish();
-    w.pages->dropOnPage(entry, page, where, modifiers);
+    pages.dropOnPage(entry, page, where, modifiers);
 }
 
 void CrossPageDrag::finish()

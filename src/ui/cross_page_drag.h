@@ -10,13 +10,14 @@ class QLabel;
 
 namespace bq {
 
-class MainWindow;
+class ButtonPages;
 class FootswitchButton;
+class Selection;
 
 class CrossPageDrag : public QObject {
     Q_OBJECT
 public:
-    explicit CrossPageDrag(MainWindow &window);
+    CrossPageDrag(ButtonPages &pages, Selection &selection);
 
     // How long the pointer rests on a tab before its page comes up, as
     // browsers do with tabs under a drag.
@@ -33,7 +34,8 @@ private:
     void finish();
 
     class Carrier;
-    MainWindow &w;
+    ButtonPages &pages;
+    Selection &selection;
     QTimer hover;
     int hoverTab = -1;
     int dragged = -1; // the entry being dragged, -1 when none

@@ -1,17 +1,20 @@
 #include "cross_page_editing.h"
 #include "button_clipboard.h"
+#include "button_pages.h"
 #include "cross_page_drag.h"
-#include "main_window.h"
 #include "page_menu.h"
+
+#include <QTabBar>
 
 namespace bq {
 
-void installCrossPageEditing(MainWindow &window)
+void installCrossPageEditing(Document &document, Selection &selection, ButtonPages &pages, QTabWidget &notebook,
+                             QWidget &buttonsTab, QWidget &window)
 {
-    // Owned by the window.
-    new ButtonClipboard(window);
-    new PageMenu(window);
-    new CrossPageDrag(window);
+    // Owned by the window and the pages.
+    new ButtonClipboard(document, selection, pages, notebook, buttonsTab, window);
+    new PageMenu(document, selection, *pages.tabBar(), notebook, buttonsTab, window);
+    new CrossPageDrag(pages, selection);
 }
 
 } // namespace bq

@@ -2,10 +2,17 @@
 // The 36 buttons and six pages as one workspace: the button clipboard with
 // the footswitch menu, the page tab menu with the page keys, and the drag
 // that goes on to another page.
+class QTabWidget;
+class QWidget;
+
 namespace bq {
 
-class MainWindow;
+class ButtonPages;
+class Document;
+class Selection;
 
-void installCrossPageEditing(MainWindow &window);
+// `pages` stand on the tab `buttonsTab` of `notebook`, in `window`.
+void installCrossPageEditing(Document &document, Selection &selection, ButtonPages &pages, QTabWidget &notebook,
+                             QWidget &buttonsTab, QWidget &window);
 
 } // namespace bq

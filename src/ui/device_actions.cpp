@@ -1,11 +1,13 @@
 // Control-bar handlers that move the image between the editor and the controller.
 #include "device_actions.h"
 #include "dialogs.h"
-#include "info_panel.h"
-#include "main_window.h"
+#include "document/document.h"
+#include "load_messages.h"
+#include "platform.h"
 #include "send_review.h"
 #include "transfer/device_transfer.h"
 #include "transfer/file_transfer.h"
+#include "unsaved_guard.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -16,22 +18,12 @@ namespace bq {
 
 namespace {
 
-DeviceTransfer &deviceOf(MainWindow &w)
-{
-    if (!w.device) {
-        const QString programDir = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
-        w.device = new DeviceTransfer(
-            DeviceSetup::forThisSystem(programDir, w.platform.path_avr, w.platform.path_exchange), &w);
-    }
-    return *w.device;
-}
-
 // A modal progress dialog for the length of a watched transfer: it follows
 // avrdude's progress bars, and its Cancel button ends the run. The window
 // keeps painting behind it.
 class RunProgress {
 public:
-    RunProgress(MainWindow &w, DeviceTransfer &d)
+    RunProgress(QWidget &w, DeviceTransfer &d)
     {
         if (!d.watchesRuns())
             return;
@@ -63,7 +55,7 @@ private:
     QString step;
 };
 
-void report(MainWindow &w, const Outcome &outcome)
+void report(QWidget &w, const Outcome &outcome)
 {
     if (!outcome.ok)
         dialogs::error(&w, outcome.message);
@@ -72,7 +64,7 @@ void report(MainWindow &w, const Outcome &outcome)
 }
 
 // Runs one transfer while the progress dialog is up.
-template <typename Run> Outcome withProgress(MainWindow &w, DeviceTransfer &d, Run run)
+template <typename Run> Outcome withProgress(QWidget &w, DeviceTransfer &d, Run run)
 {
     RunProgress progress(w, d);
     return run();
@@ -80,7 +72,7 @@ template <typename Run> Outcome withProgress(MainWindow &w, DeviceTransfer &d, R
 
 // A transfer's outcome; a failure the user has already read has no message.
 // Where the doctor found a missing udev rule, the box can copy it.
-void reportRun(MainWindow &w, const DeviceTransfer &d, const Outcome &outcome)
+void reportRun(QWidget &w, const DeviceTransfer &d, const Outcome &outcome)
 {
     if (!outcome.ok && outcome.message.isEmpty())
         return;
@@ -93,10 +85,10 @@ void reportRun(MainWindow &w, const DeviceTransfer &d, const Outcome &outcome)
 
 // Sends the image; when what arrived differs from what was sent, the user
 // may send it again.
-Outcome sendOfferingRetry(MainWindow &w, DeviceTransfer &d)
+Outcome sendOfferingRetry(QWidget &w, DeviceTransfer &d, const HexImage &image)
 {
     while (true) {
-        const Outcome sent = withProgress(w, d, [&] { return d.sendSettings(w.image); });
+        const Outcome sent = withProgress(w, d, [&] { return d.sendSettings(image); });
         if (sent.ok || d.lastDiagnosis().finding != Finding::VerifyFailed)
             return sent;
         const auto again = dialogs::ask(&w, sent.message + QStringLiteral("\n\nSend again?"),
@@ -107,7 +99,7 @@ Outcome sendOfferingRetry(MainWindow &w, DeviceTransfer &d)
 }
 
 // After a firmware update that wiped the settings, offers to put the backup back.
-void offerRestore(MainWindow &w, DeviceTransfer &d, const Outcome &updated)
+void offerRestore(QWidget &w, DeviceTransfer &d, const Outcome &updated)
 {
     const auto answer = dialogs::ask(
         &w, QStringLiteral("Writing the firmware erased Tavik's settings. Put them back from the backup now?"),
@@ -122,90 +114,105 @@ void offerRestore(MainWindow &w, DeviceTransfer &d, const Outcome &updated)
 
 } // namespace
 
-void MainWindow::press_load_from_device()
+DeviceActions::DeviceActions(Document &document, UnsavedGuard &guard, const Platform &platform, QWidget &window)
+    : QObject(&window), document(document), model(document.model), image(document.image), guard(guard),
+      platform(platform), window(window)
 {
-    DeviceTransfer &d = deviceOf(*this);
-    if (d.busy() || !keepOrDiscardChanges())
+}
+
+DeviceTransfer &DeviceActions::device()
+{
+    if (!m_device) {
+        const QString programDir = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
+        m_device = new DeviceTransfer(
+            DeviceSetup::forThisSystem(programDir, platform.path_avr, platform.path_exchange), &window);
+    }
+    return *m_device;
+}
+
+void DeviceActions::press_load_from_device()
+{
+    DeviceTransfer &d = device();
+    if (d.busy() || !guard.keepOrDiscardChanges())
         return;
-    const Outcome read = withProgress(*this, d, [&] { return d.readSettings(); });
+    const Outcome read = withProgress(window, d, [&] { return d.readSettings(); });
     if (!read.ok) {
-        reportRun(*this, d, read);
+        reportRun(window, d, read);
         return;
     }
     const DecodeResult result = loadImageFile(d.exchangeFile(), image, model);
-    finishDecode(result);
+    finishDecode(&window, document, result);
     if (!result.decoded)
         return;
+    // Before the load is announced, so the info panel shows the version.
+    model.FIRMWARE = firmwareVersion(image);
     document.loadedImage(tr("Load from Tavik"), QString());
     readFromTavik = model;
-    model.FIRMWARE = firmwareVersion(image);
-    info->updateText();
     if (model.FIRMWARE != QLatin1String(VERSION))
-        dialogs::information(this, QStringLiteral("Editor (%1) and Firmware (%2) versions are not identical.\n\n"
+        dialogs::information(&window, QStringLiteral("Editor (%1) and Firmware (%2) versions are not identical.\n\n"
                                                   "Please update!")
                                        .arg(QLatin1String(VERSION), model.FIRMWARE));
 }
 
-void MainWindow::press_save_to_device()
+void DeviceActions::press_save_to_device()
 {
-    DeviceTransfer &d = deviceOf(*this);
+    DeviceTransfer &d = device();
     if (d.busy())
         return;
     // After a read in this run, the user first sees what the send changes on Tavik.
-    if (readFromTavik && !confirmSend(this, *readFromTavik, model))
+    if (readFromTavik && !confirmSend(&window, *readFromTavik, model))
         return;
     const Outcome encoded = encodeForSave(image, model);
     if (!encoded.ok) {
-        report(*this, encoded);
+        report(window, encoded);
         return;
     }
     document.imageEncoded();
-    const Outcome sent = sendOfferingRetry(*this, d);
+    const Outcome sent = sendOfferingRetry(window, d, image);
     if (sent.ok)
         document.markSaved();
     // A verified send is what Tavik now holds, so the next review compares with it.
     if (sent.ok && readFromTavik && d.watchesRuns())
         readFromTavik = model;
-    reportRun(*this, d, sent);
+    reportRun(window, d, sent);
 }
 
-void MainWindow::press_update_firmware()
+void DeviceActions::press_update_firmware()
 {
-    DeviceTransfer &d = deviceOf(*this);
+    DeviceTransfer &d = device();
     if (d.busy())
         return;
-    const QString firmware = dialogs::openFileName(this);
+    const QString firmware = dialogs::openFileName(&window);
     if (firmware.isEmpty())
         return;
-    const Outcome updated = withProgress(*this, d, [&] { return d.updateFirmware(firmware); });
+    const Outcome updated = withProgress(window, d, [&] { return d.updateFirmware(firmware); });
     if (updated.ok && d.afterUpdate().settingsErased)
-        offerRestore(*this, d, updated);
+        offerRestore(window, d, updated);
     else
-        reportRun(*this, d, updated);
+        reportRun(window, d, updated);
 }
 
-void MainWindow::test_connection()
+void DeviceActions::test_connection()
 {
-    DeviceTransfer &d = deviceOf(*this);
+    DeviceTransfer &d = device();
     if (d.busy())
         return;
-    const Outcome tested = withProgress(*this, d, [&] { return d.testConnection(); });
-    reportRun(*this, d, tested);
+    const Outcome tested = withProgress(window, d, [&] { return d.testConnection(); });
+    reportRun(window, d, tested);
 }
 
-bool readTavikCopy(MainWindow &w, HexImage &image, Model &model)
+bool DeviceActions::readTavikCopy(HexImage &copyImage, Model &copyModel)
 {
-    DeviceTransfer &d = deviceOf(w);
+    DeviceTransfer &d = device();
     if (d.busy())
         return false;
-    const Outcome read = withProgress(w, d, [&] { return d.readSettings(); });
+    const Outcome read = withProgress(window, d, [&] { return d.readSettings(); });
     if (!read.ok) {
-        reportRun(w, d, read);
+        reportRun(window, d, read);
         return false;
     }
-    const DecodeResult result = loadImageFile(d.exchangeFile(), image, model);
-    for (const Message &m : result.messages)
-        m.kind == Message::Error ? dialogs::error(&w, m.text) : dialogs::information(&w, m.text);
+    const DecodeResult result = loadImageFile(d.exchangeFile(), copyImage, copyModel);
+    showMessages(&window, result);
     return result.decoded;
 }
 

@@ -1,14 +1,50 @@
 #pragma once
-// Device transfers that other features of the window build on.
-#include "image/hex_image.h"
+// Control-bar handlers that move the image between the editor and the
+// controller, and the device reads that other features build on.
+#include "mapping/settings_map.h"
 #include "model/model.h"
+
+#include <QObject>
+#include <optional>
+
+class QWidget;
 
 namespace bq {
 
-class MainWindow;
+class DeviceTransfer;
+class Document;
+class UnsavedGuard;
+struct Platform;
 
-// Reads what Tavik holds into `image` and `model` (a side copy, never the
-// editor's), with the progress dialog; says itself why when it cannot.
-bool readTavikCopy(MainWindow &w, HexImage &image, Model &model);
+class DeviceActions : public QObject {
+    Q_OBJECT
+public:
+    DeviceActions(Document &document, UnsavedGuard &guard, const Platform &platform, QWidget &window);
+
+    void press_load_from_device();
+    void press_save_to_device();
+    void press_update_firmware();
+    void test_connection();
+
+    // Reads what Tavik holds into `image` and `model` (a side copy, never the
+    // editor's), with the progress dialog; says itself why when it cannot.
+    bool readTavikCopy(HexImage &image, Model &model);
+
+    // The transfer the handlers use; made on first use unless given.
+    DeviceTransfer &device();
+    void useDevice(DeviceTransfer *transfer) { m_device = transfer; }
+
+    // The settings as last read from the Tavik in this run.
+    std::optional<Model> readFromTavik;
+
+private:
+    Document &document;
+    Model &model;
+    HexImage &image;
+    UnsavedGuard &guard;
+    const Platform &platform;
+    QWidget &window;
+    DeviceTransfer *m_device = nullptr;
+};
 
 } // namespace bq

@@ -1,14 +1,10 @@
-// Undo and redo of the settings, the window's keys for them and for files,
-// and the modified mark in the title.
-#include "button_pages.h"
-#include "exp_input_tab.h"
-#include "global_tab.h"
-#include "main_window.h"
-#include "normal_press_panel.h"
+#include "edit_history.h"
+#include "document/document.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QWidget>
 
 namespace bq {
 
@@ -50,53 +46,32 @@ private:
     QWidget *window;
 };
 
-QShortcut *shortcut(MainWindow *w, const QList<QKeySequence> &keys, void (MainWindow::*action)())
-{
-    auto *s = new QShortcut(w);
-    s->setKeys(keys);
-    s->setContext(Qt::WindowShortcut);
-    QObject::connect(s, &QShortcut::activated, w, action);
-    return s;
-}
-
 } // namespace
 
-void MainWindow::installShortcuts()
+EditHistory::EditHistory(Document &document, QWidget &window) : QObject(&window), document(document)
 {
-    shortcut(this, QKeySequence::keyBindings(QKeySequence::Undo), &MainWindow::undo);
-    shortcut(this, redoKeys(), &MainWindow::redo);
-    shortcut(this, {QKeySequence(Qt::CTRL | Qt::Key_O)}, &MainWindow::press_load_from_computer);
-    shortcut(this, {QKeySequence(Qt::CTRL | Qt::Key_S)}, &MainWindow::press_save_to_computer);
-    qApp->installEventFilter(new HistoryKeyFilter(this));
+    const auto key = [&](const QList<QKeySequence> &keys, void (EditHistory::*action)()) {
+        auto *s = new QShortcut(&window);
+        s->setKeys(keys);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, action);
+    };
+    key(QKeySequence::keyBindings(QKeySequence::Undo), &EditHistory::undo);
+    key(redoKeys(), &EditHistory::redo);
+    qApp->installEventFilter(new HistoryKeyFilter(&window));
+    connect(&document, &Document::modifiedChanged, &window, &QWidget::setWindowModified);
 }
 
-void MainWindow::commitPending()
+void EditHistory::undo()
 {
-    normalPress->commitTyped();
-    document.recordStep(tr("Edit"));
-}
-
-void MainWindow::undo()
-{
-    commitPending();
+    document.commitPending();
     document.undoStack().undo();
 }
 
-void MainWindow::redo()
+void EditHistory::redo()
 {
-    commitPending();
+    document.commitPending();
     document.undoStack().redo();
 }
-
-void MainWindow::showRestoredModel()
-{
-    pages->showModel();
-    model.blocksavecurrentsettings = true;
-    normalPress->press_button(model.knop);
-    model.blocksavecurrentsettings = false;
-    showSideTabs();
-}
-
-void MainWindow::showModified(bool modified) { setWindowModified(modified); }
 
 } // namespace bq

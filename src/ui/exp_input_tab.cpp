@@ -1,7 +1,8 @@
 #include "exp_input_tab.h"
 #include "bound_controls.h"
 #include "command_row.h"
-#include "main_window.h"
+#include "document/document.h"
+#include "platform.h"
 #include "number_field.h"
 #include "pictures.h"
 #include "widget_colours.h"
@@ -72,17 +73,20 @@ QLabel *textLabel(const QString &text, QWidget *parent, const QFont &font, const
 
 } // namespace
 
-ExpInputTab::ExpInputTab(MainWindow &window, QFrame *frame_tab_expinput) : QObject(frame_tab_expinput), w(window)
+ExpInputTab::ExpInputTab(Document &document, const Platform &platform, QFrame *frame_tab_expinput)
+    : QObject(frame_tab_expinput), document(document), model(document.model), platform(platform)
 {
     buildPedrin(frame_tab_expinput);
     buildPedal(frame_tab_expinput);
     buildArrow(frame_tab_expinput);
+    connect(&document, &Document::decoded, this, &ExpInputTab::showModel);
+    connect(&document, &Document::restored, this, &ExpInputTab::showModel);
 }
 
 QFrame *ExpInputTab::titledFrame(QFrame *parent, const QString &name, QRect geometry, const QString &picture,
                                  const QString &title, const QString &titleName, QRect titleGeometry)
 {
-    const Platform &p = w.platform;
+    const Platform &p = platform;
     auto *frame = new QFrame(parent);
     frame->setObjectName(name);
     frame->setGeometry(geometry);
@@ -111,7 +115,7 @@ QWidget *ExpInputTab::innerPanel(QFrame *parent, const QString &name, QSize size
     border->setGeometry(QRect(QPoint(0, 0), size));
     border->setAttribute(Qt::WA_TransparentForMouseEvents);
     border->setStyleSheet(QStringLiteral("QFrame { background: %1; border: %2px ridge #777777; }")
-                              .arg(w.platform.kleur_back)
+                              .arg(platform.kleur_back)
                               .arg(kBorder));
     // The widgets stand inside the border, so a caption at y 0 does not hide it.
     auto *inside = new QWidget(panel);
@@ -123,7 +127,7 @@ void ExpInputTab::buildPedrin(QFrame *frame_tab_expinput)
 {
     QFrame *frame = titledFrame(frame_tab_expinput, QStringLiteral("frame_pedrin"), {50, 15, 370, 450},
                                 QStringLiteral("rc370x450.png"), QStringLiteral("Pedrin"),
-                                QStringLiteral("label_pedrin"), {w.platform.pedrinTitleX, 5, 130, 30});
+                                QStringLiteral("label_pedrin"), {platform.pedrinTitleX, 5, 130, 30});
     pedrinInside = innerPanel(frame, QStringLiteral("frame_pedrin_actions"), {350, 400}, pedrinPanel);
     for (int n = 0; n < PEDRIN_ACTIONS; ++n)
         buildPedrinRow(n);
@@ -131,7 +135,7 @@ void ExpInputTab::buildPedrin(QFrame *frame_tab_expinput)
 
 void ExpInputTab::buildPedrinRow(int n)
 {
-    const Platform &p = w.platform;
+    const Platform &p = platform;
     const int top = 100 * n;
     QLabel *caption = textLabel(QLatin1String(kPedrinCaptions[n]), pedrinInside, p.FONT, p.kleur_back, p);
     caption->setGeometry(5, top, 180, 30);
@@ -157,7 +161,7 @@ void ExpInputTab::buildPedal(QFrame *frame_tab_expinput)
 {
     QFrame *frame = titledFrame(frame_tab_expinput, QStringLiteral("frame_act_as_exp_pedal"), {520, 15, 280, 450},
                                 QStringLiteral("rc280x450.png"), QStringLiteral("Act as Expr. Pedal"),
-                                QStringLiteral("label_act_as_exp_pedal"), {w.platform.pedalTitleX, 5, 220, 30});
+                                QStringLiteral("label_act_as_exp_pedal"), {platform.pedalTitleX, 5, 220, 30});
     pedalInside = innerPanel(frame, QStringLiteral("frame_act_as_exp"), {260, 200}, frame_act_as_exp);
     buildPedalLabels();
     buildPedalFields();
@@ -165,7 +169,7 @@ void ExpInputTab::buildPedal(QFrame *frame_tab_expinput)
 
 void ExpInputTab::buildPedalLabels()
 {
-    const Platform &p = w.platform;
+    const Platform &p = platform;
     for (const LabelSpec &l : kPedalLabels)
         textLabel(QLatin1String(l.text), pedalInside, p.FONT, p.kleur_back, p)->setGeometry(l.geometry);
 
@@ -178,7 +182,7 @@ void ExpInputTab::buildPedalLabels()
 
 void ExpInputTab::buildPedalFields()
 {
-    Settings &s = w.model.settings;
+    Settings &s = model.settings;
     for (const NumberPlace &place : kPedalNumbers)
         numbers.push_back(new BoundNumber(place, s, pedalInside));
     spinbox_auto1_cc = pedalInside->findChild<NumberField *>(QStringLiteral("spinbox_auto1_cc"));
@@ -199,11 +203,11 @@ void ExpInputTab::buildPedalFields()
     connect(checkbutton_exp1_resend, &BoundCheck::userChanged, this, &ExpInputTab::recordEdit);
 }
 
-void ExpInputTab::recordEdit() { w.document.recordStep(tr("Edit Exp. Input")); }
+void ExpInputTab::recordEdit() { document.recordStep(tr("Edit Exp. Input")); }
 
 void ExpInputTab::buildArrow(QFrame *frame_tab_expinput)
 {
-    const Platform &p = w.platform;
+    const Platform &p = platform;
     auto *arrow = new QPushButton(frame_tab_expinput);
     arrow->setObjectName(QStringLiteral("button_pijl"));
     arrow->setGeometry(445, 180, 50, 30);
@@ -218,7 +222,7 @@ void ExpInputTab::enter_name(int n)
 {
     const QString name = nameEntries[n]->text().left(kPedrinNameChars);
     nameEntries[n]->setText(name);
-    w.model.ias[MAX2 + n].name = name;
+    model.ias[MAX2 + n].name = name;
     recordEdit();
 }
 
@@ -228,21 +232,21 @@ void ExpInputTab::cmd_changed(int n, const QString &text)
     const std::optional<int> code = getNumber(cmds1np, text);
     if (!code)
         return;
-    w.model.ias[MAX2 + n].cmd[0].type = *code;
+    model.ias[MAX2 + n].cmd[0].type = *code;
     rows[n]->applyPresentation(presentation(*code, true));
     recordEdit();
 }
 
 void ExpInputTab::cch_changed(bool is_cc, int n, int value)
 {
-    Cmd &cmd = w.model.ias[MAX2 + n].cmd[0];
+    Cmd &cmd = model.ias[MAX2 + n].cmd[0];
     (is_cc ? cmd.cc : cmd.ch) = value;
     recordEdit();
 }
 
 void ExpInputTab::checkbutton_autoexp(int)
 {
-    Settings &s = w.model.settings;
+    Settings &s = model.settings;
     if (s.var_exp1_auto_onoff == 0) {
         // The controller knows auto-on as off only by a cc of 0.
         s.var_auto1_cc = 0;
@@ -262,21 +266,21 @@ void ExpInputTab::showAutoFields(bool shown)
 
 void ExpInputTab::showInnerPanels(bool pedal)
 {
-    w.model.pijl_exp = pedal;
+    model.pijl_exp = pedal;
     frame_act_as_exp->move(pedal ? kInnerPanelAt.x() : HIDDEN_X, kInnerPanelAt.y());
     pedrinPanel->move(pedal ? HIDDEN_X : kInnerPanelAt.x(), kInnerPanelAt.y());
 }
 
 void ExpInputTab::press_exppijl()
 {
-    showInnerPanels(!w.model.pijl_exp);
+    showInnerPanels(!model.pijl_exp);
     // Only what the list shows: the stored type and its presentation stay.
     rows[0]->commandList->setCurrentIndex(0);
 }
 
 void ExpInputTab::showPedrinRow(int n)
 {
-    const IA &ia = w.model.ias[MAX2 + n];
+    const IA &ia = model.ias[MAX2 + n];
     const Cmd &cmd = ia.cmd[0];
     nameEntries[n]->setText(ia.name);
     rows[n]->showCommand(cmd.type);
@@ -292,8 +296,8 @@ void ExpInputTab::showModel()
         number->showValue();
     checkbutton_exp1_auto->showValue();
     checkbutton_exp1_resend->showValue();
-    showAutoFields(w.model.settings.var_auto1_cc != 0);
-    showInnerPanels(w.model.ias[MAX2].cmd[0].type == TYPE_NONE);
+    showAutoFields(model.settings.var_auto1_cc != 0);
+    showInnerPanels(model.ias[MAX2].cmd[0].type == TYPE_NONE);
 }
 
 } // namespace bq

@@ -14,8 +14,9 @@ class QWidget;
 
 namespace bq {
 
-class MainWindow;
 class CommandRow;
+class Document;
+struct Platform;
 class BoundCheck;
 class BoundNumber;
 class NumberField;
@@ -23,7 +24,7 @@ class NumberField;
 class ExpInputTab : public QObject {
     Q_OBJECT
 public:
-    ExpInputTab(MainWindow &window, QFrame *frame_tab_expinput);
+    ExpInputTab(Document &document, const Platform &platform, QFrame *frame_tab_expinput);
 
     // What a decode put into the model.
     void showModel();
@@ -51,7 +52,9 @@ private:
     void showInnerPanels(bool pedal);
     void showPedrinRow(int n);
 
-    MainWindow &w;
+    Document &document;
+    Model &model;
+    const Platform &platform;
     QFrame *pedrinPanel = nullptr;
     QFrame *frame_act_as_exp = nullptr;
     QWidget *pedrinInside = nullptr; // where the panels' widgets stand

@@ -1,57 +1,84 @@
-// Control-bar handlers that move the image between the editor and files.
+#include "file_actions.h"
 #include "dialogs.h"
-#include "main_window.h"
+#include "document/document.h"
+#include "load_messages.h"
 #include "transfer/file_transfer.h"
+#include "unsaved_guard.h"
+
+#include <QMimeData>
+#include <QShortcut>
+#include <QUrl>
+#include <QWidget>
 
 namespace bq {
 
-void MainWindow::press_load_from_computer()
+FileActions::FileActions(Document &document, UnsavedGuard &guard, QWidget &window)
+    : QObject(&window), document(document), guard(guard), window(window)
 {
-    if (!keepOrDiscardChanges())
+    const auto key = [&](QKeyCombination combination, void (FileActions::*action)()) {
+        auto *s = new QShortcut(QKeySequence(combination), &window);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, action);
+    };
+    key(Qt::CTRL | Qt::Key_O, &FileActions::press_load_from_computer);
+    key(Qt::CTRL | Qt::Key_S, &FileActions::press_save_to_computer);
+}
+
+void FileActions::press_load_from_computer()
+{
+    if (!guard.keepOrDiscardChanges())
         return;
-    const QString path = dialogs::openFileName(this);
+    const QString path = dialogs::openFileName(&window);
     if (!path.isEmpty())
         loadFile(path);
 }
 
-void MainWindow::openFile(const QString &path)
+void FileActions::openFile(const QString &path)
 {
-    if (keepOrDiscardChanges())
+    if (guard.keepOrDiscardChanges())
         loadFile(path);
 }
 
-void MainWindow::loadFile(const QString &path)
+void FileActions::loadFile(const QString &path)
 {
     // A refused file changes nothing: the image, the model and whatever the
     // user has on screen stay as they were, and so does the history.
-    const DecodeResult result = loadFromFile(path, image, model);
-    finishDecode(result);
+    const DecodeResult result = loadFromFile(path, document.image, document.model);
+    finishDecode(&window, document, result);
     if (result.decoded)
         document.loadedImage(tr("Load file"), path);
 }
 
-void MainWindow::press_save_to_computer() { saveToComputer(); }
+void FileActions::press_save_to_computer() { saveToComputer(document, &window); }
 
-bool MainWindow::saveToComputer()
+QString FileActions::droppedFile(const QMimeData *mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1)
+        return {};
+    const QUrl url = mime->urls().constFirst();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+bool saveToComputer(Document &document, QWidget *parent)
 {
     // The model goes into the image before the dialog, also when it is then
     // cancelled.
-    const Outcome encoded = encodeForSave(image, model);
+    const Outcome encoded = encodeForSave(document.image, document.model);
     if (!encoded.ok) {
-        dialogs::error(this, encoded.message);
+        dialogs::error(parent, encoded.message);
         return false;
     }
     document.imageEncoded();
-    const QString name = dialogs::saveFileName(this);
+    const QString name = dialogs::saveFileName(parent);
     if (name.isEmpty())
         return false;
-    const Outcome written = writeToFile(name, image);
+    const Outcome written = writeToFile(name, document.image);
     if (!written.ok) {
-        dialogs::error(this, written.message);
+        dialogs::error(parent, written.message);
         return false;
     }
     document.markSaved(withHexSuffix(name));
-    dialogs::information(this, QStringLiteral("Saved to computer"));
+    dialogs::information(parent, QStringLiteral("Saved to computer"));
     return true;
 }
 

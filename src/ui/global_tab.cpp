@@ -1,6 +1,7 @@
 #include "global_tab.h"
 #include "bound_controls.h"
-#include "main_window.h"
+#include "document/document.h"
+#include "platform.h"
 #include "number_field.h"
 #include "pictures.h"
 #include "widget_colours.h"
@@ -97,7 +98,8 @@ constexpr QSize kCheckSize{19, 16};
 
 } // namespace
 
-GlobalTab::GlobalTab(MainWindow &window, QFrame *frame_tab_global) : QObject(frame_tab_global), w(window)
+GlobalTab::GlobalTab(Document &document, const Platform &platform, QFrame *frame_tab_global)
+    : QObject(frame_tab_global), document(document), platform(platform)
 {
     buildGroups(frame_tab_global);
     buildLabels();
@@ -105,11 +107,13 @@ GlobalTab::GlobalTab(MainWindow &window, QFrame *frame_tab_global) : QObject(fra
     buildRadios();
     buildNumberFields();
     recordEdits();
+    connect(&document, &Document::decoded, this, &GlobalTab::showModel);
+    connect(&document, &Document::restored, this, &GlobalTab::showModel);
 }
 
 void GlobalTab::buildGroups(QFrame *frame_tab_global)
 {
-    const Platform &p = w.platform;
+    const Platform &p = platform;
     for (const GroupSpec &g : kGroups) {
         auto *frame = new QFrame(frame_tab_global);
         frame->setObjectName(QLatin1String(g.name));
@@ -132,7 +136,7 @@ void GlobalTab::buildGroups(QFrame *frame_tab_global)
 
 void GlobalTab::buildLabels()
 {
-    const Platform &p = w.platform;
+    const Platform &p = platform;
     for (const LabelSpec &l : kLabels) {
         auto *label = new QLabel(QLatin1String(l.text), groups[l.group]);
         label->setGeometry(l.geometry);
@@ -145,7 +149,7 @@ void GlobalTab::buildLabels()
 void GlobalTab::buildChecks()
 {
     for (const CheckSpec &c : kChecks) {
-        auto *check = new BoundCheck(w.model.settings.*c.field, groups[MISC]);
+        auto *check = new BoundCheck(document.model.settings.*c.field, groups[MISC]);
         check->setObjectName(QLatin1String(c.name));
         check->setGeometry(QRect(c.at, kCheckSize));
         checks.push_back(check);
@@ -155,7 +159,7 @@ void GlobalTab::buildChecks()
 void GlobalTab::buildRadios()
 {
     for (const RadioSpec &r : kLongPress) {
-        auto *radio = new BoundRadio(w.model.settings.var_global_long_press, r.value, QLatin1String(r.text),
+        auto *radio = new BoundRadio(document.model.settings.var_global_long_press, r.value, QLatin1String(r.text),
                                      groups[MISC]);
         radio->setObjectName(QStringLiteral("radiobutton_global_long_press_%1").arg(r.value));
         radio->setGeometry(QRect(QPoint(r.x, kRadioMiddle - kRadioSize.height() / 2), kRadioSize));
@@ -170,15 +174,15 @@ void GlobalTab::buildRadios()
 void GlobalTab::buildNumberFields()
 {
     for (const GroupNumber &n : kNumbers) {
-        auto *field = new BoundNumber(n.place, w.model.settings, groups[n.group]);
-        field->setFont(w.platform.FONT);
+        auto *field = new BoundNumber(n.place, document.model.settings, groups[n.group]);
+        field->setFont(platform.FONT);
         numbers.push_back(field);
     }
 }
 
 void GlobalTab::recordEdits()
 {
-    const auto record = [this] { w.document.recordStep(tr("Edit global options")); };
+    const auto record = [this] { document.recordStep(tr("Edit global options")); };
     for (BoundCheck *check : checks)
         connect(check, &BoundCheck::userChanged, this, record);
     for (BoundRadio *radio : radios)

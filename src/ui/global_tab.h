@@ -7,8 +7,9 @@ class QFrame;
 
 namespace bq {
 
-class MainWindow;
 class BoundCheck;
+class Document;
+struct Platform;
 class BoundNumber;
 class BoundRadio;
 class NumberField;
@@ -16,7 +17,7 @@ class NumberField;
 class GlobalTab : public QObject {
     Q_OBJECT
 public:
-    GlobalTab(MainWindow &window, QFrame *frame_tab_global);
+    GlobalTab(Document &document, const Platform &platform, QFrame *frame_tab_global);
 
     // What a decode put into the model.
     void showModel();
@@ -29,7 +30,8 @@ private:
     void buildNumberFields();
     void recordEdits();
 
-    MainWindow &w;
+    Document &document;
+    const Platform &platform;
     std::vector<QFrame *> groups;
     std::vector<BoundCheck *> checks;
     std::vector<BoundRadio *> radios;

@@ -1,5 +1,6 @@
 #include "info_panel.h"
-#include "main_window.h"
+#include "document/document.h"
+#include "platform.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -9,16 +10,24 @@
 namespace bq {
 
 namespace {
+
 constexpr int kBorder = 2;
+
+// "color: ...; background: ...".
+QString colours(const QString &text, const QString &background)
+{
+    return QStringLiteral("color: %1; background: %2;").arg(text, background);
 }
+
+} // namespace
 
 std::function<void(const QUrl &)> InfoPanel::opener = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 
 void InfoPanel::youtube(const QString &url) { opener(QUrl(url)); }
 
-InfoPanel::InfoPanel(MainWindow &window) : QFrame(&window), w(window)
+InfoPanel::InfoPanel(const Document &document, const Platform &p, QWidget *window)
+    : QFrame(window), document(document)
 {
-    const Platform &p = w.platform;
     setObjectName(QStringLiteral("frame_info"));
     setGeometry(kHiddenX, 220, 400, 280);
     setStyleSheet(QStringLiteral("QFrame#frame_info { background: %1; border: %2px ridge #777777; }")
@@ -35,6 +44,8 @@ InfoPanel::InfoPanel(MainWindow &window) : QFrame(&window), w(window)
     label_firmware->setAlignment(Qt::AlignCenter);
     label_firmware->setStyleSheet(colours(p.kleur_front, p.kleur_grijs));
     updateText();
+    // A read from Tavik tells its firmware version.
+    connect(&document, &Document::changed, this, &InfoPanel::updateText);
 
     const QString buttonStyle = QStringLiteral("QPushButton { %1 border: 1px solid %2; }");
     auto *web = new QPushButton(QStringLiteral(BQ_MAKER_URL), inside);
@@ -56,7 +67,7 @@ InfoPanel::InfoPanel(MainWindow &window) : QFrame(&window), w(window)
         test->setGeometry(125, 250, 150, 20);
         test->setFont(p.FONT);
         test->setStyleSheet(buttonStyle.arg(colours(p.kleur_back, p.kleur_btn_grijs), p.kleur_back));
-        connect(test, &QPushButton::clicked, this, [this] { w.test_connection(); });
+        connect(test, &QPushButton::clicked, this, &InfoPanel::testConnectionPressed);
     }
 }
 
@@ -72,7 +83,7 @@ void InfoPanel::close_info() { move(kHiddenX, y()); }
 void InfoPanel::updateText()
 {
     label_firmware->setText(QStringLiteral("Editor: %1\n(Build: %2)\n\nFirmware: %3\n\nLatest software and firmware on")
-                                .arg(QLatin1String(VERSION), QLatin1String(BUILD), w.model.FIRMWARE));
+                                .arg(QLatin1String(VERSION), QLatin1String(BUILD), document.model.FIRMWARE));
 }
 
 } // namespace bq

@@ -9,12 +9,13 @@ class QUrl;
 
 namespace bq {
 
-class MainWindow;
+class Document;
+struct Platform;
 
 class InfoPanel : public QFrame {
     Q_OBJECT
 public:
-    explicit InfoPanel(MainWindow &window);
+    InfoPanel(const Document &document, const Platform &platform, QWidget *window);
 
     void press_logo();
     void close_info();
@@ -29,8 +30,12 @@ public:
     static constexpr int kShownX = 250;
     static constexpr int kHiddenX = -1250;
 
+signals:
+    // The "Test Connection" button, where the platform has it.
+    void testConnectionPressed();
+
 private:
-    MainWindow &w;
+    const Document &document;
     QLabel *label_firmware = nullptr;
 };
 

@@ -1,21 +1,29 @@
 #include "main_window.h"
-#include "sheet_action.h"
-#include "compare_dialog.h"
 #include "button_pages.h"
-#include "cross_page_editing.h"
+#include "compare_dialog.h"
 #include "complete_after_paint.h"
-#include "focus_order.h"
+#include "cross_page_editing.h"
+#include "device_actions.h"
 #include "dialogs.h"
+#include "edit_history.h"
 #include "exp_input_tab.h"
+#include "file_actions.h"
+#include "focus_order.h"
 #include "global_tab.h"
 #include "info_panel.h"
+#include "load_messages.h"
 #include "normal_press_panel.h"
 #include "pictures.h"
 #include "ridge_style.h"
+#include "sheet_action.h"
+#include "unsaved_guard.h"
 #include "widget_colours.h"
 #include "document/recovery_file.h"
 
 #include <QAccessible>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
@@ -25,6 +33,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <functional>
 
 namespace bq {
 
@@ -33,7 +42,7 @@ namespace {
 struct ControlButton {
     const char *text;
     int x;
-    void (MainWindow::*handler)();
+    std::function<void()> handler;
     const char *objectName;
     const char *toolTip = nullptr; // names the key that does the same
 };
@@ -48,13 +57,9 @@ QFrame *tabFrame(const char *name)
 
 } // namespace
 
-QString colours(const QString &text, const QString &background)
+MainWindow::MainWindow(const Platform &p, Building building, QWidget *parent) : QWidget(parent), m_platform(p)
 {
-    return QStringLiteral("color: %1; background: %2;").arg(text, background);
-}
-
-MainWindow::MainWindow(const Platform &p, Building building, QWidget *parent) : QWidget(parent), platform(p)
-{
+    const Platform &platform = m_platform;
     setObjectName(QStringLiteral("main_window"));
     // The mark shows as "*" while there are unsaved changes.
     setWindowTitle(titel() + QStringLiteral("[*]"));
@@ -79,25 +84,31 @@ MainWindow::MainWindow(const Platform &p, Building building, QWidget *parent) : 
 
     buildTitle();
     buildNotebook();
-    pages = new ButtonPages(*this, frame_tab_buttons);
-    normalPress = new NormalPressPanel(*this, frame_tab_buttons);
+    pages = new ButtonPages(m_document, selection, platform, frame_tab_buttons);
+    normalPress = new NormalPressPanel(m_document, selection, platform, frame_tab_buttons);
+    buildActions();
     buildControlBar();
 
     setAcceptDrops(true);
-    connect(&document, &Document::restored, this, &MainWindow::showRestoredModel);
-    connect(&document, &Document::modifiedChanged, this, &MainWindow::showModified);
-    recovery = new RecoveryFile(document, RecoveryFile::defaultFolder(), this);
-    connect(recovery, &RecoveryFile::cannotWrite, this, [this](const QString &why) {
-        dialogs::error(this, QStringLiteral("Unsaved changes cannot be kept for recovery after a crash.\n\n%1").arg(why));
-    });
-    installShortcuts();
-    addSheetAction(*this);
-    addCompareAction(*this);
     if (building == Building::Whole)
         completeWindow();
     else
-        completeAfterFirstPaint(*this);
+        completeAfterFirstPaint(*this, [this] { completeWindow(); });
     setIcon(iconPath, iconRead.get());
+}
+
+void MainWindow::buildActions()
+{
+    recovery = new RecoveryFile(m_document, RecoveryFile::defaultFolder(), this);
+    connect(recovery, &RecoveryFile::cannotWrite, this, [this](const QString &why) {
+        dialogs::error(this, QStringLiteral("Unsaved changes cannot be kept for recovery after a crash.\n\n%1").arg(why));
+    });
+    guard = new UnsavedGuard(m_document, *recovery, *this);
+    history = new EditHistory(m_document, *this);
+    files = new FileActions(m_document, *guard, *this);
+    device = new DeviceActions(m_document, *guard, m_platform, *this);
+    addSheetAction(m_document, *this);
+    addCompareAction(m_document, *device, *this);
 }
 
 void MainWindow::completeWindow()
@@ -108,14 +119,18 @@ void MainWindow::completeWindow()
     // Created last, so it lies above everything else when shown. It lies
     // off the window until the logo brings it in; a child made after its
     // window is shown stays hidden unless shown itself.
-    info = new InfoPanel(*this);
+    info = new InfoPanel(m_document, m_platform, this);
+    connect(info, &InfoPanel::testConnectionPressed, device, &DeviceActions::test_connection);
     if (isVisible())
         info->show();
-    expInput = new ExpInputTab(*this, frame_tab_expinput);
-    global = new GlobalTab(*this, frame_tab_global);
-    if (pages->hasShownModel())
-        showSideTabs();
-    installCrossPageEditing(*this);
+    expInput = new ExpInputTab(m_document, m_platform, frame_tab_expinput);
+    global = new GlobalTab(m_document, m_platform, frame_tab_global);
+    // Built after the first load was shown: they show it now.
+    if (pages->hasShownModel()) {
+        expInput->showModel();
+        global->showModel();
+    }
+    installCrossPageEditing(m_document, selection, *pages, *mainNotebook, *frame_tab_buttons, *this);
     // Tab reaches them where the layout shows them, not after the control bar.
     QWidget *after = lastFocusStop(pages->widget(0));
     for (int p = 1; p < PAGES; ++p)
@@ -141,6 +156,7 @@ void MainWindow::setIcon(const QString &path, const IconImages &read)
 
 void MainWindow::fillBlack()
 {
+    const Platform &platform = m_platform;
     // The first child, so everything else lies above it. The black is this
     // area's own: the frames above it let it show through, and the controls
     // keep the toolkit's palette (their frames are drawn from it).
@@ -152,6 +168,7 @@ void MainWindow::fillBlack()
 
 void MainWindow::buildTitle()
 {
+    const Platform &platform = m_platform;
     auto *title = new QLabel(this);
     title->setObjectName(QStringLiteral("label_titel"));
     showPicture(title, platform, QStringLiteral("titel.png"));
@@ -161,6 +178,7 @@ void MainWindow::buildTitle()
 
 void MainWindow::buildNotebook()
 {
+    const Platform &platform = m_platform;
     mainNotebook = new QTabWidget(this);
     mainNotebook->setObjectName(QStringLiteral("main_notebook"));
     mainNotebook->setGeometry(platform.mainNotebook);
@@ -175,6 +193,7 @@ void MainWindow::buildNotebook()
 
 void MainWindow::buildControlBar()
 {
+    const Platform &platform = m_platform;
     frame_controls = new QFrame(this);
     frame_controls->setObjectName(QStringLiteral("frame_controls"));
     frame_controls->setGeometry(platform.controlBar);
@@ -194,13 +213,14 @@ void MainWindow::buildControlBar()
     connect(logo, &QPushButton::clicked, this, [this] { info->press_logo(); });
 
     const ControlButton buttons[] = {
-        {"load from\n computer", 100, &MainWindow::press_load_from_computer, "button_load_from_computer",
+        {"load from\n computer", 100, [this] { files->press_load_from_computer(); }, "button_load_from_computer",
          "Load settings from a file (Ctrl+O)"},
-        {"save to\n computer", 230, &MainWindow::press_save_to_computer, "button_save_to_computer",
+        {"save to\n computer", 230, [this] { files->press_save_to_computer(); }, "button_save_to_computer",
          "Save the settings to a file (Ctrl+S)"},
-        {"load from\n Tavik", 410, &MainWindow::press_load_from_device, "button_load_from_device"},
-        {"send to\n Tavik", 540, &MainWindow::press_save_to_device, "button_save_to_device"},
-        {"update\n firmware", platform.updateFirmwareX, &MainWindow::press_update_firmware, "button_update_firmware"},
+        {"load from\n Tavik", 410, [this] { device->press_load_from_device(); }, "button_load_from_device"},
+        {"send to\n Tavik", 540, [this] { device->press_save_to_device(); }, "button_save_to_device"},
+        {"update\n firmware", platform.updateFirmwareX, [this] { device->press_update_firmware(); },
+         "button_update_firmware"},
     };
     // Ridge of width 3, the focus ring in the highlight background, and
     // yellow while active (under the mouse or pressed).
@@ -215,54 +235,51 @@ void MainWindow::buildControlBar()
         button->setGeometry(b.x, 15, 110, 50);
         button->setFont(platform.FONT_KNOP_MENU);
         styleControlButton(button, colours);
-        const auto handler = b.handler;
-        connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+        connect(button, &QPushButton::clicked, this, b.handler);
     }
 }
 
 void MainWindow::startUp(const QString &file)
 {
-    const QString path = platform.asset(QStringLiteral("default.hex"));
-    finishDecode(loadImageFile(path, image, model));
+    const QString path = m_platform.asset(QStringLiteral("default.hex"));
+    Model &model = m_document.model;
+    HexImage &image = m_document.image;
+    finishDecode(this, m_document, loadImageFile(path, image, model));
     // A file named at start replaces the template; a refused one leaves it.
     bool opened = false;
     if (!file.isEmpty()) {
         const DecodeResult result = loadImageFile(file, image, model);
-        finishDecode(result);
+        finishDecode(this, m_document, result);
         opened = result.decoded;
     }
-    document.startFresh(opened ? file : QString());
+    m_document.startFresh(opened ? file : QString());
     pages->setCurrentIndex(0);
     mainNotebook->setCurrentIndex(0);
 }
 
-void MainWindow::finishDecode(const DecodeResult &result)
+void MainWindow::offerRecovery() { guard->offerRecovery(); }
+
+void MainWindow::closeEvent(QCloseEvent *event)
 {
-    for (const Message &m : result.messages) {
-        if (m.kind == Message::Error)
-            dialogs::error(this, m.text);
-        else
-            dialogs::information(this, m.text);
-    }
-    if (result.decoded)
-        showDecodedModel();
+    if (guard->mayClose())
+        event->accept();
+    else
+        event->ignore();
 }
 
-void MainWindow::showDecodedModel()
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    pages->showModel();
-    model.blocksavecurrentsettings = true;
-    normalPress->press_button(0);
-    model.blocksavecurrentsettings = false;
-    showSideTabs();
+    if (!FileActions::droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
 }
 
-void MainWindow::showSideTabs()
+void MainWindow::dropEvent(QDropEvent *event)
 {
-    if (!isComplete())
-        return; // shown as they are built
-    expInput->showModel();
-    global->showModel();
+    const QString path = FileActions::droppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    files->openFile(path);
 }
 
 } // namespace bq

@@ -1,8 +1,9 @@
 #include "normal_press_panel.h"
 #include "group_radio_style.h"
-#include "button_pages.h"
 #include "command_row.h"
-#include "main_window.h"
+#include "document/document.h"
+#include "document/selection.h"
+#include "platform.h"
 #include "model/catalogue.h"
 #include "number_field.h"
 #include "pictures.h"
@@ -38,21 +39,26 @@ int rowY(int r) { return 220 + 32 * r; }
 
 } // namespace
 
-NormalPressPanel::NormalPressPanel(MainWindow &window, QFrame *frame_tab_buttons)
-    : QFrame(frame_tab_buttons), w(window)
+NormalPressPanel::NormalPressPanel(Document &document, Selection &selection, const Platform &platform,
+                                   QFrame *frame_tab_buttons)
+    : QFrame(frame_tab_buttons), document(document), model(document.model), selection(selection), platform(platform)
 {
     setObjectName(QStringLiteral("frame_normal_press"));
-    setGeometry(w.platform.normalPressX, 10, 345, 490);
+    setGeometry(platform.normalPressX, 10, 345, 490);
     setFrameStyle(QFrame::NoFrame);
     // Unfilled: the window's black area shows through.
     buildHeader();
     buildRows();
     buildGroupRow();
+    connect(&selection, &Selection::pressed, this, &NormalPressPanel::press_button);
+    connect(&document, &Document::commitRequested, this, &NormalPressPanel::commitTyped);
+    connect(&document, &Document::decoded, this, [this] { this->selection.select(0); });
+    connect(&document, &Document::restored, this, [this] { this->selection.select(this->selection.button()); });
 }
 
 void NormalPressPanel::buildHeader()
 {
-    const Platform &pf = w.platform;
+    const Platform &pf = platform;
 
     auto *background = new QLabel(this);
     background->setObjectName(QStringLiteral("label_background_np"));
@@ -95,7 +101,7 @@ void NormalPressPanel::buildHeader()
 
 void NormalPressPanel::buildRows()
 {
-    const Platform &pf = w.platform;
+    const Platform &pf = platform;
     for (int r = 0; r < SLOTS; ++r) {
         auto *number = textLabel(this, "", QString::number(r + 1), pf.FONT_BIG, pf, {5, rowY(r), 20, 30});
         number->setObjectName(indexed("label_nr", r));
@@ -112,7 +118,7 @@ void NormalPressPanel::buildRows()
 
 void NormalPressPanel::buildGroupRow()
 {
-    const Platform &pf = w.platform;
+    const Platform &pf = platform;
     auto *frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("frame_groep_group_np"));
     frame->setGeometry(20, 425, 300, 20);
@@ -146,13 +152,15 @@ void NormalPressPanel::buildGroupRow()
     radiobutton_group_np[0]->setChecked(true);
 }
 
+IA &NormalPressPanel::shown() { return model.ias[model.knop]; }
+
 void NormalPressPanel::press_button(int x)
 {
-    if (!w.model.blocksavecurrentsettings) {
+    if (!model.blocksavecurrentsettings) {
         commit();
         recordEdit();
     }
-    w.model.knop = x;
+    selection.setButton(x);
     show(x);
 }
 
@@ -166,15 +174,15 @@ void NormalPressPanel::commitTyped()
 
 void NormalPressPanel::recordEdit()
 {
-    w.document.recordStep(tr("Edit IA %1").arg(w.model.knop + 1));
+    document.recordStep(tr("Edit IA %1").arg(model.knop + 1));
 }
 
 void NormalPressPanel::commit()
 {
     typed = false;
-    IA &ia = w.model.ias[w.model.knop];
+    IA &ia = shown();
     ia.name = entry_name_np->text().left(NAME_LENGTH);
-    w.pages->showEntry(w.model.knop);
+    document.showEntry(model.knop);
     // Hidden fields count too; colour slots come back as they were.
     for (int r = 0; r < SLOTS; ++r)
         ia.cmd[r] = commitSlot(ia.cmd[r], rows[r]->value1(), rows[r]->value2());
@@ -183,7 +191,7 @@ void NormalPressPanel::commit()
 void NormalPressPanel::show(int x)
 {
     typed = false;
-    const IA &ia = w.model.ias[x];
+    const IA &ia = model.ias[x];
     entry_name_np->setText(ia.name);
     label_ia_np->setText(QStringLiteral("IA %1").arg(x + 1));
     showColour(ia.color);
@@ -203,18 +211,18 @@ void NormalPressPanel::adjust_layout_ccch(int code, int row)
     const Presentation p = presentation(code, false);
     rows[row]->applyPresentation(p);
     if (p.showColourList)
-        rows[row]->selectColour(w.model.ias[w.model.knop].cmd[row].cc);
+        rows[row]->selectColour(shown().cmd[row].cc);
 }
 
 void NormalPressPanel::showColour(int colourIndex)
 {
-    setBackground(label_kleurkleur_np, w.platform.swatch(colourIndex));
+    setBackground(label_kleurkleur_np, platform.swatch(colourIndex));
 }
 
 void NormalPressPanel::showName(const QString &name)
 {
-    w.model.ias[w.model.knop].name = name;
-    w.pages->showEntry(w.model.knop);
+    shown().name = name;
+    document.showEntry(model.knop);
 }
 
 void NormalPressPanel::enter_name()
@@ -228,20 +236,20 @@ void NormalPressPanel::enter_name()
 void NormalPressPanel::kleur_changed(int colourIndex)
 {
     showColour(colourIndex);
-    w.model.ias[w.model.knop].color = colourIndex;
-    w.pages->showEntry(w.model.knop);
+    shown().color = colourIndex;
+    document.showEntry(model.knop);
     recordEdit();
 }
 
 void NormalPressPanel::checkbutton_changed(int)
 {
-    w.model.ias[w.model.knop].steps = checkbutton_steps_np->isChecked();
+    shown().steps = checkbutton_steps_np->isChecked();
     recordEdit();
 }
 
 void NormalPressPanel::group_changed(int grp)
 {
-    w.model.ias[w.model.knop].group = grp;
+    shown().group = grp;
     recordEdit();
 }
 
@@ -250,21 +258,21 @@ void NormalPressPanel::cmd_changed(int nr)
     const std::optional<int> code = getNumber(cmds_text(nr), rows[nr]->commandList->currentText());
     if (!code)
         return;
-    w.model.ias[w.model.knop].cmd[nr].type = *code;
+    shown().cmd[nr].type = *code;
     adjust_layout_ccch(*code, nr);
     recordEdit();
 }
 
 void NormalPressPanel::cch_changed(bool is_cc, int nr)
 {
-    Cmd &slot = w.model.ias[w.model.knop].cmd[nr];
+    Cmd &slot = shown().cmd[nr];
     (is_cc ? slot.cc : slot.ch) = (is_cc ? rows[nr]->value1() : rows[nr]->value2());
     recordEdit();
 }
 
 void NormalPressPanel::special_changed(int nr, int colourIndex)
 {
-    Cmd &slot = w.model.ias[w.model.knop].cmd[nr];
+    Cmd &slot = shown().cmd[nr];
     if (isColourCode(slot.type))
         slot.cc = colourIndex;
     recordEdit();

@@ -13,13 +13,17 @@ class QRadioButton;
 
 namespace bq {
 
+struct IA;
 class CommandRow;
-class MainWindow;
+class Document;
+class Selection;
+struct Model;
+struct Platform;
 
 class NormalPressPanel : public QFrame {
     Q_OBJECT
 public:
-    NormalPressPanel(MainWindow &window, QFrame *frame_tab_buttons);
+    NormalPressPanel(Document &document, Selection &selection, const Platform &platform, QFrame *frame_tab_buttons);
 
     // Commits the panel into the shown entry (unless blocked), then shows ias[x].
     void press_button(int x);
@@ -57,7 +61,13 @@ private:
     void buildRows();
     void buildGroupRow();
 
-    MainWindow &w;
+    // The entry shown and edited, ias[knop].
+    IA &shown();
+
+    Document &document;
+    Model &model;
+    Selection &selection;
+    const Platform &platform;
     bool typed = false; // the user typed into the name or a number since show()
 };
 

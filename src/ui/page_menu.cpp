@@ -1,19 +1,24 @@
 #include "page_menu.h"
-#include "button_pages.h"
 #include "clipboard_payload.h"
 #include "dialogs.h"
-#include "main_window.h"
-#include "model/clipboard_format.h"
+#include "document/document.h"
+#include "document/selection.h"
+#include "formats/clipboard_format.h"
 
+#include <QWidget>
 #include <QMenu>
 #include <QShortcut>
 #include <QTabBar>
+#include <QTabWidget>
 
 namespace bq {
 
-PageMenu::PageMenu(MainWindow &window) : QObject(&window), w(window)
+PageMenu::PageMenu(Document &document, Selection &selection, QTabBar &pageTabs, QTabWidget &notebook,
+                   QWidget &buttonsTab, QWidget &window)
+    : QObject(&window), document(document), selection(selection), notebook(notebook), buttonsTab(buttonsTab),
+      window(window)
 {
-    QTabBar *bar = w.pages->tabBar();
+    QTabBar *bar = &pageTabs;
     bar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(bar, &QWidget::customContextMenuRequested, this, [this, bar](const QPoint &at) {
         const int page = bar->tabAt(at);
@@ -21,7 +26,7 @@ PageMenu::PageMenu(MainWindow &window) : QObject(&window), w(window)
             showMenu(page, bar->mapToGlobal(at));
     });
     const auto key = [this](QKeyCombination combination, int step) {
-        auto *shortcut = new QShortcut(QKeySequence(combination), &w);
+        auto *shortcut = new QShortcut(QKeySequence(combination), &this->window);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, step] { stepPage(step); });
     };
@@ -39,8 +44,8 @@ std::optional<PageContent> PageMenu::held()
 
 void PageMenu::copyPage(int page)
 {
-    w.commitPending();
-    const PageContent content = pageContent(w.model, page);
+    document.commitPending();
+    const PageContent content = pageContent(document.model, page);
     putOnClipboard(PAGE_MIME_TYPE, pagePayload(content), pageText(content, page));
 }
 
@@ -56,9 +61,9 @@ void PageMenu::swapWith(int page, int other)
 {
     if (page == other)
         return;
-    w.commitPending();
+    document.commitPending();
     bool renumber = false;
-    if (const int changed = referencesChangedBySwap(w.model, page, other)) {
+    if (const int changed = referencesChangedBySwap(document.model, page, other)) {
         const QString text =
             QStringLiteral("%1 to page %2, page %3 or one of their buttons (\"Page\" and \"IA On/Off\" commands, "
                            "Pedrin actions, Start Page, Looper Page).\n\n"
@@ -70,7 +75,7 @@ void PageMenu::swapWith(int page, int other)
                 .arg(other + 1)
                 .arg(changed == 1 ? QStringLiteral("it") : QStringLiteral("them"));
         const auto answer =
-            dialogs::ask(&w, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+            dialogs::ask(&window, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
         if (answer != QMessageBox::Yes && answer != QMessageBox::No)
             return;
         renumber = answer == QMessageBox::Yes;
@@ -81,17 +86,17 @@ void PageMenu::swapWith(int page, int other)
 
 void PageMenu::changePages(const QString &label, const std::function<void(Model &)> &change)
 {
-    w.commitPending();
-    change(w.model);
+    document.commitPending();
+    change(document.model);
     // Buttons, page records, the Pedrin actions and Start/Looper Page may
     // all have changed; the selected button stays selected.
-    w.showRestoredModel();
-    w.document.recordStep(label);
+    document.showRestored();
+    document.recordStep(label);
 }
 
 QMenu *PageMenu::showMenu(int page, const QPoint &globalPosition)
 {
-    auto *menu = new QMenu(&w);
+    auto *menu = new QMenu(&window);
     menu->setObjectName(QStringLiteral("menu_page"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction *copy = menu->addAction(QStringLiteral("Copy page"));
@@ -115,8 +120,8 @@ QMenu *PageMenu::showMenu(int page, const QPoint &globalPosition)
 
 void PageMenu::stepPage(int step)
 {
-    w.mainNotebook->setCurrentIndex(0);
-    w.pages->setCurrentIndex((w.pages->currentIndex() + step + PAGES) % PAGES);
+    notebook.setCurrentWidget(&buttonsTab);
+    selection.setPage((selection.page() + step + PAGES) % PAGES);
 }
 
 } // namespace bq

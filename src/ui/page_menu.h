@@ -8,15 +8,21 @@
 #include <optional>
 
 class QMenu;
+class QTabBar;
+class QTabWidget;
+class QWidget;
 
 namespace bq {
 
-class MainWindow;
+class Document;
+class Selection;
 
 class PageMenu : public QObject {
     Q_OBJECT
 public:
-    explicit PageMenu(MainWindow &window);
+    // `pageTabs` are the page tabs, on the tab `buttonsTab` of `notebook`.
+    PageMenu(Document &document, Selection &selection, QTabBar &pageTabs, QTabWidget &notebook, QWidget &buttonsTab,
+             QWidget &window);
 
     // The page the clipboard holds, when it holds one of ours.
     static std::optional<PageContent> held();
@@ -36,7 +42,11 @@ public:
 private:
     void changePages(const QString &label, const std::function<void(Model &)> &change);
 
-    MainWindow &w;
+    Document &document;
+    Selection &selection;
+    QTabWidget &notebook;
+    QWidget &buttonsTab;
+    QWidget &window;
 };
 
 } // namespace bq

@@ -1,6 +1,6 @@
 #include "send_review.h"
 #include "dialogs.h"
-#include "model/settings_diff.h"
+#include "formats/settings_diff.h"
 
 namespace bq {
 

@@ -1,24 +1,25 @@
 #include "sheet_action.h"
 #include "dialogs.h"
-#include "main_window.h"
+#include "document/document.h"
 #include "sheet/settings_sheet.h"
 
+#include <QWidget>
 #include <QDir>
 #include <QFileInfo>
 #include <QShortcut>
 
 namespace bq {
 
-void addSheetAction(MainWindow &window)
+void addSheetAction(const Document &document, QWidget &window)
 {
     auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), &window);
     shortcut->setObjectName(QStringLiteral("shortcut_sheet"));
-    QObject::connect(shortcut, &QShortcut::activated, &window, [&window] { saveSheet(window); });
+    QObject::connect(shortcut, &QShortcut::activated, &window, [&document, &window] { saveSheet(document, window); });
 }
 
-void saveSheet(MainWindow &window)
+void saveSheet(const Document &document, QWidget &window)
 {
-    const QString settingsFile = window.document.fileName();
+    const QString settingsFile = document.fileName();
     const QString proposed = settingsFile.isEmpty() ? QDir::home().filePath(QStringLiteral("Tavik settings.pdf"))
                                                     : sheetNameFor(settingsFile);
     QString name = dialogs::savePdfName(&window, proposed);
@@ -26,7 +27,7 @@ void saveSheet(MainWindow &window)
         return;
     if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         name += QStringLiteral(".pdf");
-    const Outcome written = writeSettingsSheet(window.model, name, QFileInfo(settingsFile).fileName());
+    const Outcome written = writeSettingsSheet(document.model, name, QFileInfo(settingsFile).fileName());
     if (!written.ok)
         dialogs::error(&window, written.message);
 }

@@ -5,11 +5,11 @@ class QWidget;
 
 namespace bq {
 
-class MainWindow;
+class Document;
 
 // Adds the shortcut to the window.
-void addSheetAction(MainWindow &window);
+void addSheetAction(const Document &document, QWidget &window);
 // What the shortcut does; also for tests.
-void saveSheet(MainWindow &window);
+void saveSheet(const Document &document, QWidget &window);
 
 } // namespace bq

@@ -1,7 +1,7 @@
 // The command line as a user runs it: the real program with arguments, its
 // exit status, what it prints, and the files it writes or leaves alone.
 #include "image_fixture.h"
-#include "model/settings_words.h"
+#include "formats/settings_words.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -3,8 +3,10 @@
 // bin/, with every message box and file dialog answered by the test.
 #include "dialogs.h"
 #include "main_window.h"
+#include "mapping/settings_map.h"
 
 #include <QApplication>
+#include <QTabWidget>
 #include <QTest>
 #include <memory>
 
@@ -31,6 +33,22 @@ template <typename W> W *child(QWidget *parent, const QString &name)
     if (!w)
         qFatal("no widget named %s", qPrintable(name));
     return w;
+}
+
+// A panel or action of the window by its type: each is the window's only
+// one of its kind. Fails the test when it is missing.
+template <typename T> T *part(const QWidget *window)
+{
+    T *found = window->findChild<T *>();
+    if (!found)
+        qFatal("no %s in the window", T::staticMetaObject.className());
+    return found;
+}
+
+// The notebook of the Buttons, Exp. Input and Global tabs.
+inline QTabWidget *mainNotebook(const QWidget *window)
+{
+    return const_cast<QTabWidget *>(window->findChild<QTabWidget *>(QStringLiteral("main_notebook")));
 }
 
 } // namespace bq::test

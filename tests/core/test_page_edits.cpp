@@ -1,10 +1,10 @@
 // Editing across pages without a window: button copies, Clear, page copies,
 // page swaps with the numbers that name pages and buttons, and the clipboard
 // format with everything it must refuse.
-#include "image/settings_map.h"
+#include "mapping/settings_map.h"
 #include "image_fixture.h"
 #include "model/catalogue.h"
-#include "model/clipboard_format.h"
+#include "formats/clipboard_format.h"
 #include "model/page_edits.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 // The editor against Tavik, button by button, and taking buttons over.
 #include "image_fixture.h"
-#include "image/settings_map.h"
-#include "model/settings_compare.h"
+#include "mapping/settings_map.h"
+#include "formats/settings_compare.h"
 
 #include <QTest>
 

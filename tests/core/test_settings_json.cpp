@@ -1,7 +1,7 @@
 // The settings as JSON: every stored setting goes out and comes back, and
 // anything that is not exactly the format is refused with the path of the
 // first problem, leaving the model alone.
-#include "model/settings_json.h"
+#include "formats/settings_json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

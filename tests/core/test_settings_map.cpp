@@ -1,7 +1,7 @@
 // Where each setting lies in the image: decoding, encoding, the load-time
 // corrections, refused images, and that a load and a save carry every byte
 // the map does not name.
-#include "image/settings_map.h"
+#include "mapping/settings_map.h"
 #include "image_fixture.h"
 #include "model/catalogue.h"
 

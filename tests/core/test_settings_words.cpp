@@ -1,9 +1,9 @@
 // The settings in words and the differences between two sets of settings:
 // the texts the sheet, the review before sending and the command line show.
-#include "image/settings_map.h"
+#include "mapping/settings_map.h"
 #include "image_fixture.h"
-#include "model/settings_diff.h"
-#include "model/settings_words.h"
+#include "formats/settings_diff.h"
+#include "formats/settings_words.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The history of the open settings: steps, undo, redo and the unmodified
 // state, without a window.
 #include "document/document.h"
-#include "image/settings_map.h"
+#include "mapping/settings_map.h"
 #include "image_fixture.h"
 
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 // A refused file leaves image and model as they were. An accepted one, saved
 // without edits, is well-formed Intel HEX, carries every byte the map does not
 // name as it was, and loads back into the same settings.
-#include "image/settings_map.h"
+#include "mapping/settings_map.h"
 #include "image_fixture.h"
 
 #include <QDir>

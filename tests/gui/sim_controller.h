@@ -2,6 +2,7 @@
 // The simulated controller (tests/sim/stk500_sim) on a pseudo-terminal, for
 // window tests that run the real avrdude, and the EEPROM contents they use.
 #include "image_fixture.h"
+#include "device_actions.h"
 #include "transfer/device_transfer.h"
 #include "window_fixture.h"
 
@@ -97,7 +98,7 @@ struct SimulatedBench {
         controller = std::make_unique<Controller>(*dir);
         window = startedWindow();
         device = new DeviceTransfer(controller->setup(*dir), window.get());
-        window->device = device;
+        test::part<DeviceActions>(window.get())->useDevice(device);
     }
     void closeBench()
     {

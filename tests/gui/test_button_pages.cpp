@@ -43,7 +43,7 @@ private:
     std::unique_ptr<MainWindow> w;
     IA source, target;
 
-    ButtonPages *pages() { return w->pages; }
+    ButtonPages *pages() { return test::part<ButtonPages>(&*w); }
     QString ia_np() { return child<QLabel>(w.get(), "label_ia_np")->text(); }
     QLineEdit *nameEntry() { return child<QLineEdit>(w.get(), "entry_name_np"); }
 
@@ -53,9 +53,9 @@ private slots:
         w = test::startedWindow();
         source = entry("SRC", 10);
         target = entry("TGT", 41);
-        w->model.ias[0] = source;
-        w->model.ias[1] = target;
-        w->showDecodedModel();
+        w->document().model.ias[0] = source;
+        w->document().model.ias[1] = target;
+        w->document().showDecoded();
     }
     void cleanup() { w.reset(); }
 
@@ -63,12 +63,12 @@ private slots:
     {
         retype(nameEntry(), QStringLiteral("Abc"));
         test::click(pages()->button_knop[2]);
-        QCOMPARE(w->model.ias[0].name, QStringLiteral("Abc"));
+        QCOMPARE(w->document().model.ias[0].name, QStringLiteral("Abc"));
         QCOMPARE(pages()->label_knop_name[0]->text(), QStringLiteral("Abc"));
         QCOMPARE(pages()->label_lcd[0]->text(), QStringLiteral("Abc"));
         QCOMPARE(ia_np(), QStringLiteral("IA 3"));
-        QCOMPARE(nameEntry()->text(), w->model.ias[2].name);
-        QCOMPARE(w->model.knop, 2);
+        QCOMPARE(nameEntry()->text(), w->document().model.ias[2].name);
+        QCOMPARE(w->document().model.knop, 2);
     }
 
     void buttonOnAnotherPage()
@@ -76,40 +76,40 @@ private slots:
         QTabBar *bar = pages()->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
         QCOMPARE(pages()->currentIndex(), 1);
-        QCOMPARE(w->model.knop, 0); // switching pages selects nothing
+        QCOMPARE(w->document().model.knop, 0); // switching pages selects nothing
         test::click(pages()->button_knop[11]);
         QCOMPARE(ia_np(), QStringLiteral("IA 12"));
-        QCOMPARE(w->model.knop, 11);
+        QCOMPARE(w->document().model.knop, 11);
     }
 
     void pageNameCutAtReturn()
     {
         QLineEdit *entry = pages()->entry_page_name[2];
         retype(entry, QStringLiteral("ABCDEFGHIJKLMNOP"));
-        QCOMPARE(w->model.pages[2].name, QStringLiteral("ABCDEFGHIJKLMNOP"));
+        QCOMPARE(w->document().model.pages[2].name, QStringLiteral("ABCDEFGHIJKLMNOP"));
         QTest::keyClick(entry, Qt::Key_Return);
         QCOMPARE(entry->text(), QStringLiteral("ABCDEFGHIJKL"));
-        QCOMPARE(w->model.pages[2].name, QStringLiteral("ABCDEFGHIJKL"));
+        QCOMPARE(w->document().model.pages[2].name, QStringLiteral("ABCDEFGHIJKL"));
     }
 
     void pageNameWithoutReturnSavedCut()
     {
         retype(pages()->entry_page_name[4], QStringLiteral("ABCDEFGHIJKLMNOP"));
         QCOMPARE(pages()->entry_page_name[4]->text(), QStringLiteral("ABCDEFGHIJKLMNOP"));
-        updatedata(w->image, w->model);
+        updatedata(w->document().image, w->document().model);
         Model reread;
-        QVERIFY(loaddata(w->image, reread).decoded);
+        QVERIFY(loaddata(w->document().image, reread).decoded);
         QCOMPARE(reread.pages[4].name, QStringLiteral("ABCDEFGHIJKL"));
     }
 
     void pageColourChoice()
     {
         QVERIFY(test::choose(pages()->combobox_page_kleur[3], QStringLiteral("blue")));
-        QCOMPARE(w->model.pages[3].color, 3);
+        QCOMPARE(w->document().model.pages[3].color, 3);
         QCOMPARE(test::drawnColour(pages()->label_page_kleurkleur[3]), QColor("#1E90FF"));
-        updatedata(w->image, w->model);
+        updatedata(w->document().image, w->document().model);
         Model reread;
-        QVERIFY(loaddata(w->image, reread).decoded);
+        QVERIFY(loaddata(w->document().image, reread).decoded);
         QCOMPARE(reread.pages[3].color, 3);
     }
 
@@ -133,7 +133,7 @@ private slots:
         QFETCH(QPoint, offset);
         QFETCH(int, modifiers);
         QFETCH(Drop, expected);
-        const auto before = w->model.ias;
+        const auto before = w->document().model.ias;
         // A name typed without Return goes into the shown entry before a
         // drop moves entries, as a press would put it there.
         retype(nameEntry(), QStringLiteral("Kept"));
@@ -152,43 +152,43 @@ private slots:
         case Drop::FullCopy: expected1 = typed; break;
         case Drop::ColourCopy: expected1.color = typed.color; break;
         }
-        QVERIFY(w->model.ias[0] == expected0);
-        QVERIFY(w->model.ias[1] == expected1);
+        QVERIFY(w->document().model.ias[0] == expected0);
+        QVERIFY(w->document().model.ias[1] == expected1);
         for (int k = 2; k < MAX4; ++k)
-            QVERIFY(w->model.ias[k] == before[k]);
+            QVERIFY(w->document().model.ias[k] == before[k]);
         for (int k : {0, 1}) {
-            const IA &ia = w->model.ias[k];
+            const IA &ia = w->document().model.ias[k];
             QCOMPARE(pages()->label_knop_name[k]->text(), ia.name);
             QCOMPARE(pages()->label_lcd[k]->text(), ia.name);
             QCOMPARE(pages()->label_knop_name[k]->palette().color(QPalette::WindowText),
-                     QColor(w->platform.swatch(ia.color)));
+                     QColor(w->platform().swatch(ia.color)));
         }
-        QCOMPARE(w->model.knop, dropped ? 1 : 0);
+        QCOMPARE(w->document().model.knop, dropped ? 1 : 0);
         QCOMPARE(ia_np(), dropped ? QStringLiteral("IA 2") : QStringLiteral("IA 1"));
-        QCOMPARE(nameEntry()->text(), dropped ? w->model.ias[1].name : QStringLiteral("Kept"));
-        QVERIFY(!w->model.blocksavecurrentsettings);
+        QCOMPARE(nameEntry()->text(), dropped ? w->document().model.ias[1].name : QStringLiteral("Kept"));
+        QVERIFY(!w->document().model.blocksavecurrentsettings);
     }
 
     // The copy owns its command records: editing it leaves the source alone.
     void fullCopyIsIndependent()
     {
         test::drag(pages()->button_knop[0], Qt::RightButton, ButtonPages::button_position[1], Qt::ControlModifier);
-        QCOMPARE(w->model.knop, 1);
-        QVERIFY(test::choose(w->normalPress->rows[0]->commandList, QStringLiteral("Page")));
-        QCOMPARE(w->model.ias[1].cmd[0].type, int(TYPE_PAGE_NUMBER));
-        QVERIFY(w->model.ias[0] == source);
+        QCOMPARE(w->document().model.knop, 1);
+        QVERIFY(test::choose(test::part<NormalPressPanel>(&*w)->rows[0]->commandList, QStringLiteral("Page")));
+        QCOMPARE(w->document().model.ias[1].cmd[0].type, int(TYPE_PAGE_NUMBER));
+        QVERIFY(w->document().model.ias[0] == source);
     }
 
     void rightButtonNeverClicksLeftNeverDrags()
     {
         FootswitchButton *button = pages()->button_knop[2];
         test::drag(button, Qt::RightButton, button->pos());
-        QCOMPARE(w->model.knop, 0);
+        QCOMPARE(w->document().model.knop, 0);
         QCOMPARE(ia_np(), QStringLiteral("IA 1"));
 
         test::drag(button, Qt::LeftButton, ButtonPages::button_position[1]);
         QCOMPARE(button->pos(), ButtonPages::button_position[2]);
-        QVERIFY(w->model.ias[1] == target);
+        QVERIFY(w->document().model.ias[1] == target);
     }
 
     void buttonFollowsThePointerWhileDragged()

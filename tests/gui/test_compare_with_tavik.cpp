@@ -2,6 +2,7 @@
 // the simulated controller: the differences button by button, the ticked
 // buttons taken into the editor as one undo step, nothing sent.
 #include "compare_dialog.h"
+#include "edit_history.h"
 #include "sim_controller.h"
 #include "user_actions.h"
 #include "window_fixture.h"
@@ -87,8 +88,8 @@ void TestCompareWithTavik::tickedButtonsAreTakenAsOneStep()
     // A name typed but not yet taken is what the editor holds.
     auto *name = test::child<QLineEdit>(window.get(), QStringLiteral("entry_name_np"));
     test::retype(name, QStringLiteral("Mine"));
-    const HexImage imageBefore = window->image;
-    const QString name20 = window->model.ias[20].name;
+    const HexImage imageBefore = window->document().image;
+    const QString name20 = window->document().model.ias[20].name;
     QString changes0, changes7;
 
     compare([&](CompareDialog *dialog) {
@@ -105,33 +106,33 @@ void TestCompareWithTavik::tickedButtonsAreTakenAsOneStep()
 
     QCOMPARE(changes0, QStringLiteral("name \"Mine\" → \"Zork\""));
     QCOMPARE(changes7, QStringLiteral("name \"CC 2\" → \"Blip\""));
-    QCOMPARE(window->model.ias[0].name, QStringLiteral("Zork"));
-    QCOMPARE(window->model.ias[20].name, QStringLiteral("Fuzz"));
-    QCOMPARE(window->model.ias[7].name, QStringLiteral("CC 2"));
+    QCOMPARE(window->document().model.ias[0].name, QStringLiteral("Zork"));
+    QCOMPARE(window->document().model.ias[20].name, QStringLiteral("Fuzz"));
+    QCOMPARE(window->document().model.ias[7].name, QStringLiteral("CC 2"));
     QCOMPARE(name->text(), QStringLiteral("Zork"));
     // Read into a side copy: the editor's image is as it was; nothing sent.
-    QVERIFY(window->image.newLines == imageBefore.newLines);
+    QVERIFY(window->document().image.newLines == imageBefore.newLines);
     QCOMPARE(controller->eepromNow(), onTavik);
     QCOMPARE(dialogs::takeShown().size(), 0);
 
     // One undo step takes both back, to the typed name.
-    window->undo();
-    QCOMPARE(window->model.ias[0].name, QStringLiteral("Mine"));
-    QCOMPARE(window->model.ias[20].name, name20);
+    test::part<EditHistory>(window.get())->undo();
+    QCOMPARE(window->document().model.ias[0].name, QStringLiteral("Mine"));
+    QCOMPARE(window->document().model.ias[20].name, name20);
     QCOMPARE(name->text(), QStringLiteral("Mine"));
 }
 
 void TestCompareWithTavik::closingTakesNothing()
 {
     QVERIFY(controller->start(tavikWith({{0, "Zork"}})));
-    const QString before = window->model.ias[0].name;
-    const int steps = window->document.undoStack().count();
+    const QString before = window->document().model.ias[0].name;
+    const int steps = window->document().undoStack().count();
     compare([](CompareDialog *dialog) {
         tick(test::child<QCheckBox>(dialog, QStringLiteral("check_take_0")));
         test::click(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close));
     });
-    QCOMPARE(window->model.ias[0].name, before);
-    QCOMPARE(window->document.undoStack().count(), steps);
+    QCOMPARE(window->document().model.ias[0].name, before);
+    QCOMPARE(window->document().undoStack().count(), steps);
 }
 
 void TestCompareWithTavik::sameSettingsSaySo()

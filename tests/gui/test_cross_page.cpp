@@ -6,10 +6,10 @@
 #include "cross_page_drag.h"
 #include "drag.h"
 #include "history_fixture.h"
-#include "image/settings_map.h"
+#include "mapping/settings_map.h"
 #include "image_fixture.h"
 #include "model/catalogue.h"
-#include "model/clipboard_format.h"
+#include "formats/clipboard_format.h"
 #include "normal_press_panel.h"
 #include "user_actions.h"
 #include "window_fixture.h"
@@ -53,7 +53,7 @@ class TestCrossPage : public QObject {
 private:
     std::unique_ptr<MainWindow> w;
 
-    ButtonPages *pages() { return w->pages; }
+    ButtonPages *pages() { return test::part<ButtonPages>(&*w); }
     QWindow *win() { return w->windowHandle(); }
     QPoint inWindow(QWidget *widget, QPoint at) { return widget->mapTo(w.get(), at); }
     QPoint tabCentre(int page)
@@ -100,13 +100,13 @@ private:
         QVERIFY(!action(swap, qPrintable(QStringLiteral("action_swap_with_%1").arg(page)))->isEnabled());
         choose(swap, action(swap, qPrintable(QStringLiteral("action_swap_with_%1").arg(other))));
     }
-    void steps(int expected) { QCOMPARE(w->document.undoStack().count(), expected); }
+    void steps(int expected) { QCOMPARE(w->document().undoStack().count(), expected); }
     // Settings as if loaded: shown, with no history and no changes.
     void loaded(const Prepare &prepare)
     {
-        prepare(w->model);
-        w->showDecodedModel();
-        w->document.startFresh(QString());
+        prepare(w->document().model);
+        w->document().showDecoded();
+        w->document().startFresh(QString());
     }
 
 private slots:
@@ -139,7 +139,7 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(Expect, expected);
         loaded([](Model &m) { m.ias[1] = oddButton(); });
-        const Model before = w->model;
+        const Model before = w->document().model;
 
         test::click(pages()->button_knop[1]);
         press(Qt::CTRL | Qt::Key_C);
@@ -149,26 +149,26 @@ private slots:
 
         showTab(2);
         test::click(pages()->button_knop[14]);
-        const int stepsBefore = w->document.undoStack().count();
+        const int stepsBefore = w->document().undoStack().count();
         press(QKeyCombination(Qt::KeyboardModifiers(modifiers), Qt::Key_V));
         steps(stepsBefore + 1);
         IA target = before.ias[14];
         copyButton(target, copied, expected == Expect::FullCopy ? CopyKind::Full : CopyKind::ColourOnly);
-        QCOMPARE(w->model.ias[14], target);
+        QCOMPARE(w->document().model.ias[14], target);
         QCOMPARE(pages()->label_lcd[14]->text(), target.name);
-        QCOMPARE(w->normalPress->label_ia_np->text(), QStringLiteral("IA 15"));
+        QCOMPARE(test::part<NormalPressPanel>(&*w)->label_ia_np->text(), QStringLiteral("IA 15"));
         QVERIFY(w->isWindowModified());
 
         // Saved byte for byte, colour codes and out-of-range numbers as they were.
-        HexImage saved = w->image;
-        updatedata(saved, w->model);
+        HexImage saved = w->document().image;
+        updatedata(saved, w->document().model);
         if (expected == Expect::FullCopy) {
             const int bytes[] = {13, 9, 200, 45, 13, 0, 80, 255, 255, 71, 8, 77, 11, 40, 99, 255, 0, 0};
             for (int b = 0; b < 18; ++b)
                 QCOMPARE(fixture::byteAt(saved, 14, b), bytes[b]);
         }
         test::pressUndo(w.get());
-        QCOMPARE(w->model.ias[14], before.ias[14]);
+        QCOMPARE(w->document().model.ias[14], before.ias[14]);
     }
 
     void anotherWindowPastes()
@@ -180,16 +180,16 @@ private slots:
         auto second = test::startedWindow();
         second->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(second.get()));
-        test::click(second->pages->button_knop[30]);
+        test::click(test::part<ButtonPages>(&*second)->button_knop[30]);
         QTest::keyClick(test::keyTarget(second.get()), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(second->model.ias[30], oddButton());
+        QCOMPARE(second->document().model.ias[30], oddButton());
     }
 
     // In a text field the keys are the field's own while it has text to copy,
     // or while the clipboard holds text and no button.
     void textFieldsKeepTheirKeys()
     {
-        QLineEdit *name = w->normalPress->entry_name_np;
+        QLineEdit *name = test::part<NormalPressPanel>(&*w)->entry_name_np;
         test::click(pages()->button_knop[0]);
         test::retype(name, QStringLiteral("Ab"));
         name->selectAll();
@@ -210,16 +210,16 @@ private slots:
         test::click(pages()->button_knop[5]);
         QTest::keyClick(pageName, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(pageName->text(), QStringLiteral("Ab"));
-        QCOMPARE(w->model.ias[5].name, QStringLiteral("Ab"));
+        QCOMPARE(w->document().model.ias[5].name, QStringLiteral("Ab"));
 
         // Away from the Buttons tab the keys never touch a button.
         test::click(pages()->button_knop[2]);
-        const Model before = w->model;
-        QTest::mouseClick(w->mainNotebook->tabBar(), Qt::LeftButton, {},
-                          w->mainNotebook->tabBar()->tabRect(2).center());
+        const Model before = w->document().model;
+        QTest::mouseClick(test::mainNotebook(&*w)->tabBar(), Qt::LeftButton, {},
+                          test::mainNotebook(&*w)->tabBar()->tabRect(2).center());
         QTest::keyClick(test::keyTarget(w.get()), Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(test::keyTarget(w.get()), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(w->model.sameSettings(before));
+        QVERIFY(w->document().model.sameSettings(before));
     }
 
     void foreignClipboard_data()
@@ -240,7 +240,7 @@ private slots:
         auto *mime = new QMimeData;
         mime->setData(format, data);
         QGuiApplication::clipboard()->setMimeData(mime);
-        const Model before = w->model;
+        const Model before = w->document().model;
 
         QMenu *menu = footswitchMenu(8);
         QVERIFY(menu);
@@ -252,7 +252,7 @@ private slots:
         test::click(pages()->button_knop[8]);
         press(Qt::CTRL | Qt::Key_V);
         press(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
-        QVERIFY(w->model.sameSettings(before));
+        QVERIFY(w->document().model.sameSettings(before));
         QVERIFY(!w->isWindowModified());
     }
 
@@ -269,7 +269,7 @@ private slots:
         QFETCH(QString, actionName);
         QFETCH(Expect, expected);
         loaded([](Model &m) { m.ias[2] = oddButton(); });
-        const Model before = w->model;
+        const Model before = w->document().model;
 
         QMenu *menu = footswitchMenu(2);
         QVERIFY(menu);
@@ -287,13 +287,13 @@ private slots:
             target = clearedButton();
         else
             copyButton(target, oddButton(), expected == Expect::FullCopy ? CopyKind::Full : CopyKind::ColourOnly);
-        QCOMPARE(w->model.ias[33], target);
+        QCOMPARE(w->document().model.ias[33], target);
         QCOMPARE(pages()->label_knop_name[33]->text(), target.name);
-        QCOMPARE(w->model.knop, 33); // selected, as after a drop
+        QCOMPARE(w->document().model.knop, 33); // selected, as after a drop
         steps(1);
         for (int k = 0; k < MAX4; ++k)
             if (k != 33)
-                QCOMPARE(w->model.ias[k], before.ias[k]);
+                QCOMPARE(w->document().model.ias[k], before.ias[k]);
     }
 
     void rightPressThatMovesDragsWithoutMenu()
@@ -325,8 +325,8 @@ private slots:
         QFETCH(int, dropAt);
         QFETCH(Expect, expected);
         loaded([](Model &m) { m.ias[4] = oddButton(); });
-        const Model before = w->model;
-        const int dragButton = w->platform.dragButton;
+        const Model before = w->document().model;
+        const int dragButton = w->platform().dragButton;
 
         QTest::mousePress(win(), Qt::MouseButton(dragButton), {}, buttonCentre(4));
         QTest::mouseMove(win(), tabCentre(3));
@@ -349,10 +349,10 @@ private slots:
         case Expect::FullCopy: copyButton(ias[i], ias[4], CopyKind::Full); break;
         case Expect::ColourCopy: copyButton(ias[i], ias[4], CopyKind::ColourOnly); break;
         }
-        QCOMPARE(w->model.ias, ias);
+        QCOMPARE(w->document().model.ias, ias);
         steps(expected == Expect::Nothing ? 0 : 1);
         if (expected != Expect::Nothing) {
-            QCOMPARE(w->model.knop, i);
+            QCOMPARE(w->document().model.knop, i);
             QCOMPARE(pages()->label_lcd[i]->text(), ias[i].name);
         }
         // The next drag starts afresh and stays on its page.
@@ -380,15 +380,15 @@ private slots:
         press(Qt::CTRL | Qt::Key_PageUp);
         press(Qt::CTRL | Qt::Key_PageUp);
         QCOMPARE(pages()->currentIndex(), 5);
-        w->mainNotebook->setCurrentIndex(2);
+        test::mainNotebook(&*w)->setCurrentIndex(2);
         press(Qt::CTRL | Qt::Key_PageDown);
-        QCOMPARE(w->mainNotebook->currentIndex(), 0);
+        QCOMPARE(test::mainNotebook(&*w)->currentIndex(), 0);
         QCOMPARE(pages()->currentIndex(), 0);
     }
 
     void copyAndPastePage()
     {
-        const Model before = w->model;
+        const Model before = w->document().model;
         QMenu *menu = tabMenu(3);
         QVERIFY(menu);
         QVERIFY(!action(menu, "action_paste_page")->isEnabled());
@@ -400,16 +400,16 @@ private slots:
         // Nothing a button paste could take.
         QVERIFY(!ButtonClipboard::held());
         choose(menu, action(menu, "action_paste_page"));
-        QCOMPARE(pageContent(w->model, 4), pageContent(before, 3));
+        QCOMPARE(pageContent(w->document().model, 4), pageContent(before, 3));
         QCOMPARE(pages()->entry_page_name[4]->text(), before.pages[3].name);
         QCOMPARE(pages()->combobox_page_kleur[4]->currentIndex(), before.pages[3].color);
         QCOMPARE(pages()->label_lcd[24]->text(), before.ias[18].name);
         // Copying renumbers nothing: page 6 still switches buttons 1 to 6.
-        QCOMPARE(w->model.ias[30].cmd[0], before.ias[30].cmd[0]);
-        QCOMPARE(w->model.settings, before.settings);
+        QCOMPARE(w->document().model.ias[30].cmd[0], before.ias[30].cmd[0]);
+        QCOMPARE(w->document().model.settings, before.settings);
         steps(1);
         test::pressUndo(w.get());
-        QVERIFY(w->model.sameSettings(before));
+        QVERIFY(w->document().model.sameSettings(before));
     }
 
     // The template: page 5 holds "Page" 1 to 6, page 6 "IA On/Off" 1 to 6,
@@ -449,7 +449,7 @@ private slots:
         QFETCH(bool, swapped);
         QFETCH(bool, renumbered);
         loaded(prepare);
-        const Model before = w->model;
+        const Model before = w->document().model;
         if (!asked.isEmpty())
             dialogs::queueAnswer(QMessageBox::StandardButton(answer));
 
@@ -463,18 +463,18 @@ private slots:
         Model expected = before;
         if (swapped)
             bq::swapPages(expected, page, other, renumbered);
-        QVERIFY(w->model.sameSettings(expected));
+        QVERIFY(w->document().model.sameSettings(expected));
         QCOMPARE(pages()->entry_page_name[page]->text(), expected.pages[page].name);
         QCOMPARE(pages()->label_lcd[6 * other]->text(), expected.ias[6 * other].name);
         QCOMPARE(pages()->currentIndex(), page);
         steps(swapped ? 1 : 0);
         if (renumbered && asked.startsWith(QLatin1Char('9'))) {
-            QCOMPARE(w->model.settings.var_global_start_page, other + 1);
-            QCOMPARE(w->model.ias[30].cmd[0].cc, 7); // "IA 1" now switches the button on page 2
+            QCOMPARE(w->document().model.settings.var_global_start_page, other + 1);
+            QCOMPARE(w->document().model.ias[30].cmd[0].cc, 7); // "IA 1" now switches the button on page 2
         }
         if (swapped) {
             test::pressUndo(w.get());
-            QVERIFY(w->model.sameSettings(before));
+            QVERIFY(w->document().model.sameSettings(before));
         }
     }
 };

@@ -261,7 +261,7 @@ void TestDeviceCare::aDifferenceAfterSendingOffersToSendAgain()
         QVERIFY2(text.endsWith(QStringLiteral("avrdude done.  Thank you.\n\nSend again?")), qPrintable(text));
     }
     // Sent twice: everything but the one faulty cell arrived.
-    QByteArray expected = test::imageBytes(window->image);
+    QByteArray expected = test::imageBytes(window->document().image);
     expected[0x123] = char(expected[0x123] ^ 0x01);
     QCOMPARE(controller->eepromNow(), expected);
 }
@@ -285,17 +285,17 @@ void TestDeviceCare::testConnectionSaysWhatItFound()
     QFETCH(QString, starts);
     const QByteArray before = controllerEeprom(0x01, 0x01);
     QVERIFY(controller->start(before, simulator));
-    const HexImage imageBefore = window->image;
+    const HexImage imageBefore = window->document().image;
 
     press(QStringLiteral("button_logo"));
-    test::click(test::child<QPushButton>(window->info, QStringLiteral("button_test_connection")));
+    test::click(test::child<QPushButton>(test::part<InfoPanel>(&*window), QStringLiteral("button_test_connection")));
 
     const QList<dialogs::Shown> shown = dialogs::takeShown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(int(shown.first().kind), kind);
     QVERIFY2(shown.first().text.startsWith(starts), qPrintable(shown.first().text));
     // Nothing moved: not into the editor, not onto Tavik.
-    QVERIFY(window->image.newLines == imageBefore.newLines);
+    QVERIFY(window->document().image.newLines == imageBefore.newLines);
     QCOMPARE(controller->eepromNow(), before);
     QVERIFY(!QFile::exists(device->exchangeFile()));
 }
@@ -329,7 +329,7 @@ void TestDeviceCare::noAccessBoxCopiesTheUdevRule()
 
     dialogs::setRecording(false);
     press(QStringLiteral("button_logo"));
-    test::click(test::child<QPushButton>(window->info, QStringLiteral("button_test_connection")));
+    test::click(test::child<QPushButton>(test::part<InfoPanel>(&*window), QStringLiteral("button_test_connection")));
     dialogs::setRecording(true);
 
     QVERIFY(copied);

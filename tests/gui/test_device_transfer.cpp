@@ -87,10 +87,10 @@ void TestDeviceTransfer::readShowsSettingsAndFirmware()
     for (const dialogs::Shown &s : dialogs::takeShown())
         shown << s.text;
     QCOMPARE(shown, messages);
-    QCOMPARE(imageBytes(window->image), eeprom);
-    QCOMPARE(window->model.ias[0].name, QStringLiteral("Zork"));
+    QCOMPARE(imageBytes(window->document().image), eeprom);
+    QCOMPARE(window->document().model.ias[0].name, QStringLiteral("Zork"));
     QCOMPARE(test::child<QLineEdit>(window.get(), QStringLiteral("entry_name_np"))->text(), QStringLiteral("Zork"));
-    QCOMPARE(window->model.FIRMWARE, firmware);
+    QCOMPARE(window->document().model.FIRMWARE, firmware);
     QVERIFY2(firmwareText().contains(QStringLiteral("Firmware: ") + firmware), qPrintable(firmwareText()));
 }
 
@@ -100,21 +100,21 @@ void TestDeviceTransfer::sendThenReadGivesTheSameSettingsBack()
     auto *name = test::child<QLineEdit>(window.get(), QStringLiteral("entry_name_np"));
     test::retype(name, QStringLiteral("Edit"));
     QTest::keyClick(name, Qt::Key_Return);
-    QCOMPARE(window->model.ias[0].name, QStringLiteral("Edit"));
+    QCOMPARE(window->document().model.ias[0].name, QStringLiteral("Edit"));
 
     press("button_save_to_device");
     const QList<dialogs::Shown> sent = dialogs::takeShown();
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().kind, dialogs::Shown::Information);
     QCOMPARE(sent.first().text, QStringLiteral("Sent to Tavik"));
-    const QByteArray sentImage = imageBytes(window->image);
+    const QByteArray sentImage = imageBytes(window->document().image);
     QCOMPARE(controller->eepromNow(), sentImage);
 
     // Edited again after the send; the read brings the sent settings back.
     test::retype(name, QStringLiteral("Gone"));
     QTest::keyClick(name, Qt::Key_Return);
     const Model sentModel = [&] {
-        Model m = window->model;
+        Model m = window->document().model;
         m.ias[0].name = QStringLiteral("Edit");
         return m;
     }();
@@ -124,15 +124,15 @@ void TestDeviceTransfer::sendThenReadGivesTheSameSettingsBack()
     const QList<dialogs::Shown> asked = dialogs::takeShown();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().text, QStringLiteral("The settings have unsaved changes. Save them first?"));
-    QCOMPARE(imageBytes(window->image), sentImage);
+    QCOMPARE(imageBytes(window->document().image), sentImage);
     QVERIFY(!window->isWindowModified());
-    QVERIFY(window->model.sameSettings(sentModel));
+    QVERIFY(window->document().model.sameSettings(sentModel));
     QCOMPARE(name->text(), QStringLiteral("Edit"));
     // The read is one step: undo brings the edit back.
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(window->model.ias[0].name, QStringLiteral("Gone"));
+    QCOMPARE(window->document().model.ias[0].name, QStringLiteral("Gone"));
 }
 
 void TestDeviceTransfer::firmwareUpdateSavesTheSettingsFirst_data()
@@ -219,8 +219,8 @@ void TestDeviceTransfer::failuresChangeNothingAndSaySo()
     QVERIFY(controller->start(controllerEeprom(0x01, 0x02), simulator));
     device->setup.avrdude.program = program;
     device->setup.stallSeconds = stallSeconds;
-    const std::vector<std::string> imageBefore = window->image.newLines;
-    const Model modelBefore = window->model;
+    const std::vector<std::string> imageBefore = window->document().image.newLines;
+    const Model modelBefore = window->document().model;
     const QString panelBefore = firmwareText();
     const QByteArray eepromBefore = controller->eepromNow();
     bool cancelPressed = false;
@@ -249,9 +249,9 @@ void TestDeviceTransfer::failuresChangeNothingAndSaySo()
     for (const QString &part : told)
         QVERIFY2(shown.first().text.contains(part), qPrintable(shown.first().text));
     // (A send encodes the model first, which gives the template image back unchanged.)
-    QVERIFY(window->image.newLines == imageBefore);
-    QVERIFY(window->model.sameSettings(modelBefore));
-    QCOMPARE(window->model.FIRMWARE, modelBefore.FIRMWARE);
+    QVERIFY(window->document().image.newLines == imageBefore);
+    QVERIFY(window->document().model.sameSettings(modelBefore));
+    QCOMPARE(window->document().model.FIRMWARE, modelBefore.FIRMWARE);
     QCOMPARE(firmwareText(), panelBefore);
     QVERIFY(!QFile::exists(controller->flash));
     QCOMPARE(controller->eepromNow(), eepromBefore);

@@ -42,7 +42,7 @@ private slots:
     {
         tmp = std::make_unique<QTemporaryDir>();
         window = test::startedWindow();
-        window->mainNotebook->setCurrentIndex(1);
+        test::mainNotebook(&*window)->setCurrentIndex(1);
     }
     void cleanup()
     {
@@ -73,11 +73,11 @@ private slots:
 
         QVERIFY(load(withPedrin(0, storedType, 5, 6)));
         QCOMPARE(shownPanel(), shownAfterLoad);
-        QCOMPARE(window->model.pijl_exp, shownAfterLoad == QLatin1String("pedal"));
+        QCOMPARE(window->document().model.pijl_exp, shownAfterLoad == QLatin1String("pedal"));
 
         clickArrow();
         QCOMPARE(shownPanel(), other);
-        QCOMPARE(window->model.pijl_exp, other == QLatin1String("pedal"));
+        QCOMPARE(window->document().model.pijl_exp, other == QLatin1String("pedal"));
         clickArrow();
         QCOMPARE(shownPanel(), shownAfterLoad);
     }
@@ -89,7 +89,7 @@ private slots:
         clickArrow();
         QCOMPARE(shownPanel(), QStringLiteral("pedal"));
         QCOMPARE(list(0)->currentText(), QStringLiteral("none"));
-        QCOMPARE(window->model.ias[MAX2].cmd[0], (Cmd{TYPE_CCONOFF, 20, 3}));
+        QCOMPARE(window->document().model.ias[MAX2].cmd[0], (Cmd{TYPE_CCONOFF, 20, 3}));
         // Still the presentation of the stored type.
         QCOMPARE(caption(1, 0)->text(), QStringLiteral("cc"));
         QVERIFY(field(2, 0)->x() >= 0);
@@ -131,7 +131,7 @@ private slots:
         QVERIFY(load(image));
 
         QVERIFY(test::choose(list(1), text));
-        QCOMPARE(window->model.ias[MAX2 + 1].cmd[0], (Cmd{code, 100, 12}));
+        QCOMPARE(window->document().model.ias[MAX2 + 1].cmd[0], (Cmd{code, 100, 12}));
         QCOMPARE(caption(1, 1)->text(), caption1);
         QCOMPARE(caption(2, 1)->text(), caption2);
         QCOMPARE(field(1, 1)->arrowMaximum(), max1);
@@ -190,12 +190,12 @@ private slots:
         QVERIFY(load(image));
 
         QTest::keyClick(field(1, 2), Qt::Key_Down); // lands on the bound
-        QCOMPARE(window->model.ias[MAX2 + 2].cmd[0].cc, 127);
+        QCOMPARE(window->document().model.ias[MAX2 + 2].cmd[0].cc, 127);
         QTest::keyClick(field(2, 2), Qt::Key_Up);
-        QCOMPARE(window->model.ias[MAX2 + 2].cmd[0].ch, 6);
+        QCOMPARE(window->document().model.ias[MAX2 + 2].cmd[0].ch, 6);
         // Typed without a step, a number stays on screen only.
         test::retype(field(1, 2), QStringLiteral("50"));
-        QCOMPARE(window->model.ias[MAX2 + 2].cmd[0].cc, 127);
+        QCOMPARE(window->document().model.ias[MAX2 + 2].cmd[0].cc, 127);
 
         const HexImage saved = save();
         QCOMPARE(fixture::byteAt(saved, pedrinCc(2), BYTE), 127);
@@ -212,7 +212,7 @@ private slots:
 
         QTest::keyClick(entry, Qt::Key_Return);
         QCOMPARE(entry->text(), QStringLiteral("ABCD"));
-        QCOMPARE(window->model.ias[MAX2 + 2].name, QStringLiteral("ABCD"));
+        QCOMPARE(window->document().model.ias[MAX2 + 2].name, QStringLiteral("ABCD"));
         QCOMPARE(fixture::bytesAt(save(), PEDRIN_NAMES, 16, 8), QByteArray("ABCD    "));
     }
 
@@ -233,7 +233,7 @@ private slots:
         QVERIFY(!box->isChecked());
         QVERIFY(cc->x() < 0);
         QVERIFY(ch->x() < 0);
-        QCOMPARE(window->model.settings.var_auto1_cc, 0);
+        QCOMPARE(window->document().model.settings.var_auto1_cc, 0);
         QCOMPARE(cc->value(), 0);
 
         QTest::mouseClick(box, Qt::LeftButton);
@@ -257,8 +257,8 @@ private slots:
         NumberField *max = child<NumberField>(window.get(), QStringLiteral("spinbox_exp1_max_cc"));
         test::retype(min, QStringLiteral("100"));
         test::retype(max, QStringLiteral("50"));
-        QCOMPARE(window->model.settings.var_exp1_min_cc, 100);
-        QCOMPARE(window->model.settings.var_exp1_max_cc, 50);
+        QCOMPARE(window->document().model.settings.var_exp1_min_cc, 100);
+        QCOMPARE(window->document().model.settings.var_exp1_max_cc, 50);
 
         const HexImage saved = save();
         QCOMPARE(fixture::byteAt(saved, MIN_CC, BYTE), 100);

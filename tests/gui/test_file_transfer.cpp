@@ -101,7 +101,7 @@ private slots:
         clickSave();
         QCOMPARE(shownTexts(), QStringList{QStringLiteral("Saved to computer")});
         QCOMPARE(dir.entryList(QDir::Files), QStringList{written});
-        QCOMPARE(fixture::readFile(dir.filePath(written)), QByteArray::fromStdString(window->image.toText()));
+        QCOMPARE(fixture::readFile(dir.filePath(written)), QByteArray::fromStdString(window->document().image.toText()));
     }
 
     void cancelledSaveWritesNothingYetEncodes()
@@ -112,7 +112,7 @@ private slots:
         QVERIFY(dialogs::takeShown().isEmpty());
         QVERIFY(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
         // The model went into the image before the dialog.
-        QCOMPARE(fixture::byteAt(window->image, START_PRESET, 23), 77);
+        QCOMPARE(fixture::byteAt(window->document().image, START_PRESET, 23), 77);
     }
 
     void cancelledLoadChangesNothing()
@@ -151,8 +151,8 @@ private slots:
         dialogs::setNextFileName(write(QStringLiteral("set.hex"), everythingSet()));
         clickLoad();
         QVERIFY(dialogs::takeShown().isEmpty());
-        const Model loaded = window->model;
-        const bool pedalShown = window->model.pijl_exp;
+        const Model loaded = window->document().model;
+        const bool pedalShown = window->document().model.pijl_exp;
 
         const QString saved = dir.filePath(QStringLiteral("saved.hex"));
         dialogs::setNextFileName(saved);
@@ -160,13 +160,13 @@ private slots:
         QCOMPARE(shownTexts(), QStringList{QStringLiteral("Saved to computer")});
         dialogs::setNextFileName(QStringLiteral(BQ_SOURCE_DIR "/bin/default.hex"));
         clickLoad();
-        QVERIFY(!window->model.sameSettings(loaded));
+        QVERIFY(!window->document().model.sameSettings(loaded));
 
         dialogs::setNextFileName(saved);
         clickLoad();
         QVERIFY(dialogs::takeShown().isEmpty());
-        QVERIFY(window->model.sameSettings(loaded));
-        QCOMPARE(window->model.pijl_exp, pedalShown);
+        QVERIFY(window->document().model.sameSettings(loaded));
+        QCOMPARE(window->document().model.pijl_exp, pedalShown);
         for (int k = 0; k < PEDRIN_ACTIONS; ++k) {
             const Cmd &cmd = loaded.ias[MAX2 + k].cmd[0];
             QCOMPARE(child<QLineEdit>(window.get(), QStringLiteral("entry_name_pedrin_%1").arg(k))->text(),
@@ -243,7 +243,7 @@ private slots:
         platform.path_bin = dir.filePath(QStringLiteral("empty-bin/"));
         QVERIFY(dir.mkdir(QStringLiteral("empty-bin")));
         window = test::startedWindow(platform);
-        QVERIFY(window->image.newLines.empty());
+        QVERIFY(window->document().image.newLines.empty());
 
         const QString name = dir.filePath(QStringLiteral("out"));
         dialogs::setNextFileName(name);
@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, dialogs::Shown::Error);
         QCOMPARE(dir.entryList(QDir::Files), QStringList());
-        QVERIFY(window->image.newLines.empty());
+        QVERIFY(window->document().image.newLines.empty());
     }
 
 private:
@@ -278,15 +278,15 @@ private:
         test::retype(entry, QStringLiteral("WXYZ"));
         test::retype(startPreset(), QStringLiteral("77"));
         test::click(child<QPushButton>(window.get(), QStringLiteral("button_pijl")));
-        return {window->image.newLines, window->model, entry->text()};
+        return {window->document().image.newLines, window->document().model, entry->text()};
     }
 
     void verifyUnchanged(const Snapshot &before)
     {
-        QVERIFY(window->image.newLines == before.image);
-        QVERIFY(window->model.sameSettings(before.model));
-        QCOMPARE(window->model.settings.var_global_start_preset, 77);
-        QCOMPARE(window->model.pijl_exp, true);
+        QVERIFY(window->document().image.newLines == before.image);
+        QVERIFY(window->document().model.sameSettings(before.model));
+        QCOMPARE(window->document().model.settings.var_global_start_preset, 77);
+        QCOMPARE(window->document().model.pijl_exp, true);
         QCOMPARE(child<QLineEdit>(window.get(), QStringLiteral("entry_name_pedrin_1"))->text(), before.typedName);
         QCOMPARE(startPreset()->value(), 77);
         QCOMPARE(child<QFrame>(window.get(), QStringLiteral("frame_act_as_exp"))->x(), 10);

@@ -65,7 +65,7 @@ private slots:
     {
         tmp = std::make_unique<QTemporaryDir>();
         window = test::startedWindow();
-        window->mainNotebook->setCurrentIndex(2);
+        test::mainNotebook(&*window)->setCurrentIndex(2);
     }
     void cleanup()
     {
@@ -194,7 +194,7 @@ private slots:
     {
         QVERIFY(load(templateImage()));
         test::retype(number("spinbox_global_start_page"), QStringLiteral("200"));
-        QCOMPARE(window->model.settings.var_global_start_page, 200);
+        QCOMPARE(window->document().model.settings.var_global_start_page, 200);
         QCOMPARE(fixture::byteAt(save(), START_PAGE, BYTE23), 200);
     }
 

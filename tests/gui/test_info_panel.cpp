@@ -5,7 +5,7 @@
 #include "user_actions.h"
 #include "window_fixture.h"
 
-#include "image/settings_map.h"
+#include "mapping/settings_map.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -49,8 +49,8 @@ private slots:
     void logoShowsThePanelAboveEverything()
     {
         // Widgets raised since start-up must not cover the panel.
-        window->mainNotebook->raise();
-        window->frame_controls->raise();
+        test::mainNotebook(&*window)->raise();
+        test::child<QFrame>(&*window, QStringLiteral("frame_controls"))->raise();
         clickLogo();
         QCOMPARE(panel->geometry(), QRect(250, 220, 400, 280));
         for (QPoint inside : {QPoint(260, 230), QPoint(640, 490), QPoint(450, 360)}) {
@@ -80,8 +80,8 @@ private slots:
         HexImage image = fixture::blankImage();
         fixture::setByte(image, FIRMWARE_MAJOR_RECORD, 22, 0x01);
         fixture::setByte(image, FIRMWARE_MINOR_RECORD, 22, 0x01);
-        window->model.FIRMWARE = firmwareVersion(image);
-        window->info->updateText();
+        window->document().model.FIRMWARE = firmwareVersion(image);
+        test::part<InfoPanel>(&*window)->updateText();
         QCOMPARE(text->text(), panelText(QStringLiteral("v 1.01")));
         QCOMPARE(panel->x(), 250);
     }

@@ -24,11 +24,11 @@ class TestNormalPress : public QObject {
 private:
     std::unique_ptr<MainWindow> w;
 
-    NormalPressPanel *panel() { return w->normalPress; }
+    NormalPressPanel *panel() { return test::part<NormalPressPanel>(&*w); }
     CommandRow *row(int r) { return panel()->rows[r]; }
-    IA &shown() { return w->model.ias[w->model.knop]; }
+    IA &shown() { return w->document().model.ias[w->document().model.knop]; }
     QLineEdit *nameEntry() { return child<QLineEdit>(w.get(), "entry_name_np"); }
-    void commitBy(int button) { test::click(w->pages->button_knop[button]); }
+    void commitBy(int button) { test::click(test::part<ButtonPages>(&*w)->button_knop[button]); }
     static bool inView(QWidget *widget) { return widget->x() >= 0; }
 
 private slots:
@@ -40,19 +40,19 @@ private slots:
         retype(nameEntry(), QStringLiteral("ABCDEF"));
         QTest::keyClick(nameEntry(), Qt::Key_Return);
         QCOMPARE(nameEntry()->text(), QStringLiteral("ABCD"));
-        QCOMPARE(w->model.ias[0].name, QStringLiteral("ABCD"));
-        QCOMPARE(w->pages->label_knop_name[0]->text(), QStringLiteral("ABCD"));
-        QCOMPARE(w->pages->label_lcd[0]->text(), QStringLiteral("ABCD"));
+        QCOMPARE(w->document().model.ias[0].name, QStringLiteral("ABCD"));
+        QCOMPARE(test::part<ButtonPages>(&*w)->label_knop_name[0]->text(), QStringLiteral("ABCD"));
+        QCOMPARE(test::part<ButtonPages>(&*w)->label_lcd[0]->text(), QStringLiteral("ABCD"));
     }
 
     void nameWithoutReturnCommittedByNextPress()
     {
         retype(nameEntry(), QStringLiteral("XY"));
-        QVERIFY(w->model.ias[0].name != QStringLiteral("XY"));
+        QVERIFY(w->document().model.ias[0].name != QStringLiteral("XY"));
         commitBy(4);
-        QCOMPARE(w->model.ias[0].name, QStringLiteral("XY"));
-        QCOMPARE(w->pages->label_lcd[0]->text(), QStringLiteral("XY"));
-        QCOMPARE(nameEntry()->text(), w->model.ias[4].name);
+        QCOMPARE(w->document().model.ias[0].name, QStringLiteral("XY"));
+        QCOMPARE(test::part<ButtonPages>(&*w)->label_lcd[0]->text(), QStringLiteral("XY"));
+        QCOMPARE(nameEntry()->text(), w->document().model.ias[4].name);
     }
 
     void commitClamp_data()
@@ -87,10 +87,10 @@ private slots:
         retype(row(0)->field2, QString::number(typed2));
         QVERIFY(choose(row(0)->commandList, command));
         QCOMPARE(row(0)->field1->value(), typed1); // shown as typed until the commit
-        QCOMPARE(w->model.ias[0].cmd[0].type, getNumber(cmds1np, command).value());
+        QCOMPARE(w->document().model.ias[0].cmd[0].type, getNumber(cmds1np, command).value());
 
         commitBy(0); // the same button again: commit, then show
-        const Cmd slot = w->model.ias[0].cmd[0];
+        const Cmd slot = w->document().model.ias[0].cmd[0];
         QCOMPARE(slot.cc, cc);
         QCOMPARE(slot.ch, ch);
         QCOMPARE(row(0)->field1->value(), cc);
@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(cr->field2->arrowMaximum(), max2);
         QCOMPARE(cr->field1->arrowMinimum(), 0);
         QCOMPARE(cr->field2->arrowMinimum(), 0);
-        QCOMPARE(w->model.ias[0].cmd[r].type, getNumber(cmds_text(r), command).value());
+        QCOMPARE(w->document().model.ias[0].cmd[r].type, getNumber(cmds_text(r), command).value());
     }
 
     // Up stops at the row's bound; a value typed above it stays until the commit.
@@ -152,15 +152,15 @@ private slots:
         NumberField *f = row(0)->field1;
         retype(f, QStringLiteral("5"));
         QTest::keyClick(f, Qt::Key_Up);
-        QCOMPARE(w->model.ias[0].cmd[0].cc, 6); // stored at once
+        QCOMPARE(w->document().model.ias[0].cmd[0].cc, 6); // stored at once
         QTest::keyClick(f, Qt::Key_Up);
         QCOMPARE(f->value(), 6);
         retype(f, QStringLiteral("7"));
         QTest::keyClick(f, Qt::Key_Up);
         QCOMPARE(f->value(), 7);
-        QCOMPARE(w->model.ias[0].cmd[0].cc, 6);
+        QCOMPARE(w->document().model.ias[0].cmd[0].cc, 6);
         commitBy(0);
-        QCOMPARE(w->model.ias[0].cmd[0].cc, 7);
+        QCOMPARE(w->document().model.ias[0].cmd[0].cc, 7);
     }
 
     // An arrow step goes into the slot at once, without the commit clamp; from
@@ -170,10 +170,10 @@ private slots:
         QVERIFY(choose(row(1)->commandList, QStringLiteral("CC On/Off")));
         retype(row(1)->field2, QStringLiteral("40"));
         QTest::keyClick(row(1)->field2, Qt::Key_Down);
-        QCOMPARE(w->model.ias[0].cmd[1].ch, 16);
+        QCOMPARE(w->document().model.ias[0].cmd[1].ch, 16);
         retype(row(1)->field1, QStringLiteral("100"));
         QTest::keyClick(row(1)->field1, Qt::Key_Up);
-        QCOMPARE(w->model.ias[0].cmd[1].cc, 101);
+        QCOMPARE(w->document().model.ias[0].cmd[1].cc, 101);
     }
 
     void colourSlot_data()
@@ -190,9 +190,9 @@ private slots:
         QFETCH(int, code);
         QFETCH(int, storedCc);
         QFETCH(int, shownPosition);
-        w->model.ias[0].cmd[2] = Cmd{code, storedCc, 5};
-        w->model.ias[0].cmd[3] = Cmd{TYPE_CCONOFF, 4, 5};
-        w->showDecodedModel();
+        w->document().model.ias[0].cmd[2] = Cmd{code, storedCc, 5};
+        w->document().model.ias[0].cmd[3] = Cmd{TYPE_CCONOFF, 4, 5};
+        w->document().showDecoded();
         CommandRow *cr = row(2);
         QCOMPARE(cr->commandList->currentText(), QStringLiteral("none"));
         QVERIFY(inView(cr->colourList));
@@ -202,58 +202,58 @@ private slots:
         QCOMPARE(row(3)->commandList->currentText(), QStringLiteral("CC On/Off"));
 
         commitBy(0);
-        QVERIFY(w->model.ias[0].cmd[2] == (Cmd{code, storedCc, 5}));
+        QVERIFY(w->document().model.ias[0].cmd[2] == (Cmd{code, storedCc, 5}));
 
         QVERIFY(choose(cr->colourList, QStringLiteral("blue")));
-        QCOMPARE(w->model.ias[0].cmd[2].cc, 3);
+        QCOMPARE(w->document().model.ias[0].cmd[2].cc, 3);
         commitBy(0);
-        QVERIFY(w->model.ias[0].cmd[2] == (Cmd{code, 3, 5}));
+        QVERIFY(w->document().model.ias[0].cmd[2] == (Cmd{code, 3, 5}));
     }
 
     // Codes the list does not offer show as "none" and survive commits.
     void unnamedCodeShowsNoneAndIsKept()
     {
-        w->model.ias[0].cmd[1] = Cmd{80, 200, 250};
-        w->model.ias[0].cmd[2] = Cmd{TYPE_PRESETDOWN, 3, 4};
-        w->showDecodedModel();
+        w->document().model.ias[0].cmd[1] = Cmd{80, 200, 250};
+        w->document().model.ias[0].cmd[2] = Cmd{TYPE_PRESETDOWN, 3, 4};
+        w->document().showDecoded();
         QCOMPARE(row(1)->commandList->currentText(), QStringLiteral("none"));
         QVERIFY(inView(row(1)->field1) && inView(row(1)->field2));
         QVERIFY(!inView(row(2)->field1) && !inView(row(2)->field2));
         commitBy(0);
         commitBy(0);
-        QVERIFY(w->model.ias[0].cmd[1] == (Cmd{80, 200, 250}));
-        QVERIFY(w->model.ias[0].cmd[2] == (Cmd{TYPE_PRESETDOWN, 3, 4}));
+        QVERIFY(w->document().model.ias[0].cmd[1] == (Cmd{80, 200, 250}));
+        QVERIFY(w->document().model.ias[0].cmd[2] == (Cmd{TYPE_PRESETDOWN, 3, 4}));
     }
 
     void colourStepsAndGroupStoreAtOnce()
     {
         QVERIFY(choose(child<QComboBox>(w.get(), "combobox_kleur_np"), QStringLiteral("blue")));
-        QCOMPARE(w->model.ias[0].color, 3);
+        QCOMPARE(w->document().model.ias[0].color, 3);
         QCOMPARE(test::drawnColour(child<QLabel>(w.get(), "label_kleurkleur_np")), QColor("#1E90FF"));
-        QCOMPARE(w->pages->label_knop_name[0]->palette().color(QPalette::WindowText), QColor("#1E90FF"));
+        QCOMPARE(test::part<ButtonPages>(&*w)->label_knop_name[0]->palette().color(QPalette::WindowText), QColor("#1E90FF"));
 
         auto *steps = child<QCheckBox>(w.get(), "checkbutton_steps_np");
-        const bool before = w->model.ias[0].steps;
+        const bool before = w->document().model.ias[0].steps;
         test::click(steps);
-        QCOMPARE(w->model.ias[0].steps, !before);
+        QCOMPARE(w->document().model.ias[0].steps, !before);
 
         test::click(child<QRadioButton>(w.get(), "radiobutton_group_np_3"));
-        QCOMPARE(w->model.ias[0].group, 3);
+        QCOMPARE(w->document().model.ias[0].group, 3);
         test::click(child<QRadioButton>(w.get(), "radiobutton_group_np_0"));
-        QCOMPARE(w->model.ias[0].group, 0);
+        QCOMPARE(w->document().model.ias[0].group, 0);
     }
 
     // Showing another entry sets every widget without running a handler.
     void showingChangesNoEntry()
     {
-        w->model.ias[7] = IA{QStringLiteral("Sev"), {}, true, 6, 4};
-        w->model.ias[7].cmd[0] = Cmd{TYPE_SCENES, 3, 100};
-        w->pages->showModel();
-        const auto before = w->model.ias;
-        w->model.blocksavecurrentsettings = true;
+        w->document().model.ias[7] = IA{QStringLiteral("Sev"), {}, true, 6, 4};
+        w->document().model.ias[7].cmd[0] = Cmd{TYPE_SCENES, 3, 100};
+        test::part<ButtonPages>(&*w)->showModel();
+        const auto before = w->document().model.ias;
+        w->document().model.blocksavecurrentsettings = true;
         panel()->press_button(7);
-        w->model.blocksavecurrentsettings = false;
-        QVERIFY(w->model.ias == before);
+        w->document().model.blocksavecurrentsettings = false;
+        QVERIFY(w->document().model.ias == before);
         QCOMPARE(child<QLabel>(w.get(), "label_ia_np")->text(), QStringLiteral("IA 8"));
         QCOMPARE(nameEntry()->text(), QStringLiteral("Sev"));
         QCOMPARE(child<QComboBox>(w.get(), "combobox_kleur_np")->currentIndex(), 6);

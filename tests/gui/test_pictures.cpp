@@ -60,7 +60,7 @@ private slots:
         auto w = test::startedWindow();
         QLabel *misc = child<QFrame>(w.get(), QStringLiteral("frame_misc"))->findChild<QLabel *>();
         QVERIFY(misc->pixmap().isNull());
-        w->mainNotebook->setCurrentIndex(2);
+        test::mainNotebook(&*w)->setCurrentIndex(2);
         QTRY_VERIFY(!misc->pixmap().isNull());
         QCOMPARE(misc->pixmap().deviceIndependentSize().toSize(), QSize(280, 260));
         QCOMPARE(misc->pixmap().devicePixelRatio(), expectedRatio());

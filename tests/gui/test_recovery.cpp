@@ -27,8 +27,8 @@ int editAndDie(int argc, char **argv)
 {
     QApplication app(argc, argv);
     auto w = test::startedWindow();
-    test::retype(w->normalPress->entry_name_np, kName);
-    QTest::keyClick(w->normalPress->entry_name_np, Qt::Key_Return);
+    test::retype(test::part<NormalPressPanel>(&*w)->entry_name_np, kName);
+    QTest::keyClick(test::part<NormalPressPanel>(&*w)->entry_name_np, Qt::Key_Return);
     QTest::qWait(2000);
     raise(SIGKILL);
     return 0;
@@ -86,14 +86,14 @@ private slots:
         QCOMPARE(asked.size(), 1);
         QVERIFY(asked[0].text.startsWith(QStringLiteral("Restore the unsaved settings from ")));
         // Back as unsaved changes, shown, and one undo from the template.
-        QCOMPARE(w->model.ias[0].name, kName);
-        QCOMPARE(w->pages->label_lcd[0]->text(), kName);
+        QCOMPARE(w->document().model.ias[0].name, kName);
+        QCOMPARE(test::part<ButtonPages>(&*w)->label_lcd[0]->text(), kName);
         QVERIFY(w->isWindowModified());
         // The old run's file is gone; this run keeps its own.
         const QStringList files = filesIn(dataFolder());
-        QCOMPARE(files.filter(QStringLiteral(".hex")), QStringList{QFileInfo(w->recovery->path()).fileName()});
+        QCOMPARE(files.filter(QStringLiteral(".hex")), QStringList{QFileInfo(test::part<RecoveryFile>(&*w)->path()).fileName()});
         test::pressUndo(w.get());
-        QVERIFY(w->model.ias[0].name != kName);
+        QVERIFY(w->document().model.ias[0].name != kName);
         QVERIFY(!w->isWindowModified());
         // Nothing unsaved: nothing kept.
         QCOMPARE(filesIn(dataFolder()).filter(QStringLiteral(".hex")), QStringList());
@@ -125,11 +125,11 @@ private slots:
     {
         w = test::startedWindow();
         auto second = test::startedWindow();
-        QVERIFY(test::choose(second->normalPress->combobox_kleur_np, QStringLiteral("red")));
-        QVERIFY(test::choose(w->normalPress->combobox_kleur_np, QStringLiteral("blue")));
-        w->recovery->writeNow();
-        second->recovery->writeNow();
-        QVERIFY(w->recovery->path() != second->recovery->path());
+        QVERIFY(test::choose(test::part<NormalPressPanel>(&*second)->combobox_kleur_np, QStringLiteral("red")));
+        QVERIFY(test::choose(test::part<NormalPressPanel>(&*w)->combobox_kleur_np, QStringLiteral("blue")));
+        test::part<RecoveryFile>(&*w)->writeNow();
+        test::part<RecoveryFile>(&*second)->writeNow();
+        QVERIFY(test::part<RecoveryFile>(&*w)->path() != test::part<RecoveryFile>(&*second)->path());
         QCOMPARE(filesIn(dataFolder()).filter(QStringLiteral(".hex")).size(), 2);
         w->offerRecovery();
         QVERIFY(dialogs::takeShown().isEmpty());
@@ -143,11 +143,11 @@ private slots:
     void editsReachTheFileByThemselves()
     {
         w = test::startedWindow();
-        QVERIFY(test::choose(w->normalPress->combobox_kleur_np, QStringLiteral("white")));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(w->recovery->path()), 3000);
+        QVERIFY(test::choose(test::part<NormalPressPanel>(&*w)->combobox_kleur_np, QStringLiteral("white")));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(test::part<RecoveryFile>(&*w)->path()), 3000);
         HexImage image;
         Model model;
-        QVERIFY(loadImageFile(w->recovery->path(), image, model).decoded);
+        QVERIFY(loadImageFile(test::part<RecoveryFile>(&*w)->path(), image, model).decoded);
         QCOMPARE(model.ias[0].color, 7);
     }
 
@@ -167,12 +167,12 @@ private slots:
         QFETCH(QByteArray, bytes);
         leaveFile(bytes);
         w = test::startedWindow();
-        const Model before = w->model;
+        const Model before = w->document().model;
         w->offerRecovery();
         const QList<dialogs::Shown> told = dialogs::takeShown();
         QCOMPARE(told.size(), 1);
         QVERIFY2(told[0].text.contains(QStringLiteral("Unsaved settings ")), qPrintable(told[0].text));
-        QVERIFY(w->model.sameSettings(before));
+        QVERIFY(w->document().model.sameSettings(before));
         QVERIFY(!w->isWindowModified());
         const QStringList aside = filesIn(dataFolder()).filter(QStringLiteral("Unsaved settings "));
         QCOMPARE(aside.size(), 1);
@@ -186,11 +186,11 @@ private slots:
         qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("a-file")).toLocal8Bit());
         w = test::startedWindow();
         for (const char *colour : {"red", "green", "blue"}) {
-            QVERIFY(test::choose(w->normalPress->combobox_kleur_np, QLatin1String(colour)));
-            w->recovery->writeNow();
+            QVERIFY(test::choose(test::part<NormalPressPanel>(&*w)->combobox_kleur_np, QLatin1String(colour)));
+            test::part<RecoveryFile>(&*w)->writeNow();
         }
         QCOMPARE(dialogs::takeShown().size(), 1);
-        QCOMPARE(w->model.ias[0].color, 3);
+        QCOMPARE(w->document().model.ias[0].color, 3);
     }
 };
 

@@ -2,6 +2,7 @@
 // the simulated controller: after a read the user sees what a send changes
 // on Tavik and may cancel; without a read the send goes as before.
 #include "image_fixture.h"
+#include "device_actions.h"
 #include "transfer/device_transfer.h"
 #include "user_actions.h"
 #include "window_fixture.h"
@@ -74,7 +75,7 @@ void TestSendReview::init()
     setup.avrdude.programmer = {"-c", "arduino", "-P", dir->filePath("tty"), "-b", "115200"};
     setup.exchangeFolder = dir->filePath("exchange");
     setup.backupFolder = dir->filePath("Documents");
-    window->device = new DeviceTransfer(setup, window.get());
+    test::part<DeviceActions>(window.get())->useDevice(new DeviceTransfer(setup, window.get()));
 }
 
 void TestSendReview::cleanup()
@@ -102,7 +103,7 @@ void TestSendReview::afterAReadTheSendShowsWhatChanges()
 {
     press("button_load_from_device");
     dialogs::takeShown();
-    QCOMPARE(window->model.ias[0].name, QStringLiteral("Zork"));
+    QCOMPARE(window->document().model.ias[0].name, QStringLiteral("Zork"));
     rename(QStringLiteral("Edit"));
     const QByteArray before = eeprom();
 

@@ -104,8 +104,8 @@ private slots:
         QTRY_VERIFY(twoSteps->isComplete());
         QVERIFY(dialogs::takeShown().isEmpty());
 
-        QCOMPARE(twoSteps->pages->entry_page_name[4]->text(), QStringLiteral("LATE PAGE"));
-        QCOMPARE(twoSteps->pages->label_knop_name[27]->text(), QStringLiteral("WXYZ"));
+        QCOMPARE(test::part<ButtonPages>(twoSteps.get())->entry_page_name[4]->text(), QStringLiteral("LATE PAGE"));
+        QCOMPARE(test::part<ButtonPages>(twoSteps.get())->label_knop_name[27]->text(), QStringLiteral("WXYZ"));
         const QStringList expected = describe(*whole), got = describe(*twoSteps);
         QCOMPARE(got.size(), expected.size());
         for (qsizetype i = 0; i < got.size(); ++i)
@@ -119,17 +119,17 @@ private slots:
         const auto w = window(MainWindow::Building::VisibleFirst, QString());
         QTRY_VERIFY(w->isComplete());
         w->activateWindow();
-        QTest::mouseClick(w->pages->tabBar(), Qt::LeftButton, {}, w->pages->tabBar()->tabRect(2).center());
-        QLineEdit *pageName = w->pages->entry_page_name[2];
+        QTest::mouseClick(test::part<ButtonPages>(&*w)->tabBar(), Qt::LeftButton, {}, test::part<ButtonPages>(&*w)->tabBar()->tabRect(2).center());
+        QLineEdit *pageName = test::part<ButtonPages>(&*w)->entry_page_name[2];
         QTest::mouseClick(pageName, Qt::LeftButton);
         QTRY_VERIFY(pageName->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), w->pages->combobox_page_kleur[2]);
+        QCOMPARE(QApplication::focusWidget(), test::part<ButtonPages>(&*w)->combobox_page_kleur[2]);
         // On through the page's footswitch buttons, then out of the page.
-        QWidget *page = w->pages->widget(2);
+        QWidget *page = test::part<ButtonPages>(&*w)->widget(2);
         while (page->isAncestorOf(QApplication::focusWidget()))
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QVERIFY(w->normalPress->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(test::part<NormalPressPanel>(&*w)->isAncestorOf(QApplication::focusWidget()));
     }
 
     // Input that arrives before the rest is built (a click as the window
@@ -146,11 +146,11 @@ private slots:
         MainWindow w(testPlatform(), MainWindow::Building::VisibleFirst);
         w.startUp();
         QVERIFY(!w.isComplete());
-        QTabBar *bar = w.mainNotebook->tabBar();
+        QTabBar *bar = test::mainNotebook(&w)->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
         QVERIFY(w.isComplete());
-        QCOMPARE(w.mainNotebook->currentIndex(), tab);
-        QVERIFY(!w.mainNotebook->currentWidget()->findChildren<QLineEdit *>().isEmpty());
+        QCOMPARE(test::mainNotebook(&w)->currentIndex(), tab);
+        QVERIFY(!test::mainNotebook(&w)->currentWidget()->findChildren<QLineEdit *>().isEmpty());
     }
 };
 

@@ -31,7 +31,7 @@ struct Action {
 QLineEdit *npName(MainWindow &w) { return child<QLineEdit>(&w, QStringLiteral("entry_name_np")); }
 template <typename W> W *named(MainWindow &w, const char *name) { return child<W>(&w, QLatin1String(name)); }
 
-void showTab(MainWindow &w, int tab) { w.mainNotebook->setCurrentIndex(tab); }
+void showTab(MainWindow &w, int tab) { test::mainNotebook(&w)->setCurrentIndex(tab); }
 
 void typeAndReturn(QWidget *field, const QString &text)
 {
@@ -44,28 +44,28 @@ const std::vector<Action> &actions()
     static const std::vector<Action> all = {
         {"committed button", [](MainWindow &w) {
              test::retype(npName(w), QStringLiteral("WAH"));
-             test::click(w.pages->button_knop[2]);
+             test::click(test::part<ButtonPages>(&w)->button_knop[2]);
          }},
         {"name with Return", [](MainWindow &w) { typeAndReturn(npName(w), QStringLiteral("DLY")); }},
         {"command choice", [](MainWindow &w) {
-             QVERIFY(test::choose(w.normalPress->rows[1]->commandList, QStringLiteral("Page")));
+             QVERIFY(test::choose(test::part<NormalPressPanel>(&w)->rows[1]->commandList, QStringLiteral("Page")));
          }},
-        {"arrow step", [](MainWindow &w) { QTest::keyClick(w.normalPress->rows[0]->field1, Qt::Key_Up); }},
-        {"colour", [](MainWindow &w) { QVERIFY(test::choose(w.normalPress->combobox_kleur_np, QStringLiteral("red"))); }},
-        {"group", [](MainWindow &w) { test::click(w.normalPress->radiobutton_group_np[3]); }},
-        {"steps", [](MainWindow &w) { test::click(w.normalPress->checkbutton_steps_np); }},
-        {"page name", [](MainWindow &w) { typeAndReturn(w.pages->entry_page_name[0], QStringLiteral("SONG A")); }},
+        {"arrow step", [](MainWindow &w) { QTest::keyClick(test::part<NormalPressPanel>(&w)->rows[0]->field1, Qt::Key_Up); }},
+        {"colour", [](MainWindow &w) { QVERIFY(test::choose(test::part<NormalPressPanel>(&w)->combobox_kleur_np, QStringLiteral("red"))); }},
+        {"group", [](MainWindow &w) { test::click(test::part<NormalPressPanel>(&w)->radiobutton_group_np[3]); }},
+        {"steps", [](MainWindow &w) { test::click(test::part<NormalPressPanel>(&w)->checkbutton_steps_np); }},
+        {"page name", [](MainWindow &w) { typeAndReturn(test::part<ButtonPages>(&w)->entry_page_name[0], QStringLiteral("SONG A")); }},
         {"page colour", [](MainWindow &w) {
-             QVERIFY(test::choose(w.pages->combobox_page_kleur[0], QStringLiteral("green")));
+             QVERIFY(test::choose(test::part<ButtonPages>(&w)->combobox_page_kleur[0], QStringLiteral("green")));
          }},
         {"drag: swap", [](MainWindow &w) {
-             test::drag(w.pages->button_knop[0], Qt::RightButton, ButtonPages::button_position[4]);
+             test::drag(test::part<ButtonPages>(&w)->button_knop[0], Qt::RightButton, ButtonPages::button_position[4]);
          }},
         {"drag: colour copy", [](MainWindow &w) {
-             test::drag(w.pages->button_knop[1], Qt::RightButton, ButtonPages::button_position[0], Qt::ShiftModifier);
+             test::drag(test::part<ButtonPages>(&w)->button_knop[1], Qt::RightButton, ButtonPages::button_position[0], Qt::ShiftModifier);
          }},
         {"drag: full copy", [](MainWindow &w) {
-             test::drag(w.pages->button_knop[0], Qt::RightButton, ButtonPages::button_position[5],
+             test::drag(test::part<ButtonPages>(&w)->button_knop[0], Qt::RightButton, ButtonPages::button_position[5],
                         Qt::ControlModifier);
          }},
         {"Pedrin command", [](MainWindow &w) {
@@ -106,7 +106,7 @@ private:
     std::unique_ptr<MainWindow> w;
     QTemporaryDir tmp;
 
-    int steps() { return w->document.undoStack().index(); }
+    int steps() { return w->document().undoStack().index(); }
 
 private slots:
     void init()
@@ -126,34 +126,34 @@ private slots:
     {
         QFETCH(int, action);
         const Action &a = actions()[action];
-        const Model before = w->model;
+        const Model before = w->document().model;
         const QStringList shownBefore = test::screen(w.get(), false);
         const int stepsBefore = steps();
 
         a.run(*w);
-        QVERIFY(!w->model.sameSettings(before));
+        QVERIFY(!w->document().model.sameSettings(before));
         QCOMPARE(steps(), stepsBefore + 1);
-        const Model after = w->model;
+        const Model after = w->document().model;
         const QStringList shownAfter = test::screen(w.get());
         QCOMPARE(w->isWindowModified(), !a.loads);
 
         // Everything shows the state before, and the panel still shows the
         // button the user is on.
-        const int knop = w->model.knop;
+        const int knop = w->document().model.knop;
         test::pressUndo(w.get());
-        QVERIFY(w->model.sameSettings(before));
+        QVERIFY(w->document().model.sameSettings(before));
         QCOMPARE(test::screen(w.get(), false), shownBefore);
-        QCOMPARE(w->model.knop, knop);
+        QCOMPARE(w->document().model.knop, knop);
         QCOMPARE(npName(*w)->text(), before.ias[knop].name);
         QCOMPARE(w->isWindowModified(), a.loads);
 
         test::pressRedo(w.get());
-        QVERIFY(w->model.sameSettings(after));
+        QVERIFY(w->document().model.sameSettings(after));
         QCOMPARE(test::screen(w.get()), shownAfter);
 
         test::pressUndo(w.get());
         test::pressRedoY(w.get());
-        QVERIFY(w->model.sameSettings(after));
+        QVERIFY(w->document().model.sameSettings(after));
         QCOMPARE(steps(), stepsBefore + 1);
     }
 
@@ -161,44 +161,44 @@ private slots:
     // makes it a step of its own and takes that back, so redo restores it.
     void typedNameMeetsUndo()
     {
-        const QString old = w->model.ias[0].name;
+        const QString old = w->document().model.ias[0].name;
         npName(*w)->setFocus();
         test::retype(npName(*w), QStringLiteral("FUZZ"));
         test::pressUndo(w.get());
-        QCOMPARE(w->model.ias[0].name, old);
+        QCOMPARE(w->document().model.ias[0].name, old);
         QCOMPARE(npName(*w)->text(), old);
         test::pressRedoY(w.get());
-        QCOMPARE(w->model.ias[0].name, QStringLiteral("FUZZ"));
-        QCOMPARE(w->pages->label_lcd[0]->text(), QStringLiteral("FUZZ"));
+        QCOMPARE(w->document().model.ias[0].name, QStringLiteral("FUZZ"));
+        QCOMPARE(test::part<ButtonPages>(&*w)->label_lcd[0]->text(), QStringLiteral("FUZZ"));
     }
 
     // Undo keeps the button the user is on; typed values land on the
     // button they were typed for, never on the one shown after an undo.
     void typedValuesLandOnTheirButton()
     {
-        test::click(w->pages->button_knop[3]);
-        QVERIFY(test::choose(w->normalPress->combobox_kleur_np, QStringLiteral("blue")));
+        test::click(test::part<ButtonPages>(&*w)->button_knop[3]);
+        QVERIFY(test::choose(test::part<NormalPressPanel>(&*w)->combobox_kleur_np, QStringLiteral("blue")));
         test::retype(npName(*w), QStringLiteral("CHO"));
-        test::click(w->pages->button_knop[4]); // commits "CHO" into IA 4
-        QCOMPARE(w->model.ias[3].name, QStringLiteral("CHO"));
+        test::click(test::part<ButtonPages>(&*w)->button_knop[4]); // commits "CHO" into IA 4
+        QCOMPARE(w->document().model.ias[3].name, QStringLiteral("CHO"));
         test::pressUndo(w.get());
-        QVERIFY(w->model.ias[3].name != QLatin1String("CHO"));
-        QCOMPARE(w->model.ias[3].color, 3);
-        QCOMPARE(w->model.knop, 4);
+        QVERIFY(w->document().model.ias[3].name != QLatin1String("CHO"));
+        QCOMPARE(w->document().model.ias[3].color, 3);
+        QCOMPARE(w->document().model.knop, 4);
         QCOMPARE(child<QLabel>(w.get(), QStringLiteral("label_ia_np"))->text(), QStringLiteral("IA 5"));
-        QVERIFY(w->model.ias[4].name != QLatin1String("CHO"));
+        QVERIFY(w->document().model.ias[4].name != QLatin1String("CHO"));
     }
 
     // The undo keys act on the settings even while a text field has focus.
     void keysWorkInsideATextField()
     {
-        QLineEdit *page = w->pages->entry_page_name[1];
+        QLineEdit *page = test::part<ButtonPages>(&*w)->entry_page_name[1];
         page->setFocus();
         typeAndReturn(page, QStringLiteral("VERSE"));
-        QCOMPARE(w->model.pages[1].name, QStringLiteral("VERSE"));
+        QCOMPARE(w->document().model.pages[1].name, QStringLiteral("VERSE"));
         QCOMPARE(QApplication::focusWidget(), page);
         test::pressUndo(w.get());
-        QCOMPARE(w->model.pages[1].name, QStringLiteral("PAGE 2"));
+        QCOMPARE(w->document().model.pages[1].name, QStringLiteral("PAGE 2"));
         QCOMPARE(page->text(), QStringLiteral("PAGE 2"));
     }
 
@@ -207,7 +207,7 @@ private slots:
     {
         const QString title = QStringLiteral("Brisko Quarnel v 1.01 - build 230702");
         QCOMPARE(test::shownTitle(w.get()), title);
-        QVERIFY(test::choose(w->normalPress->combobox_kleur_np, QStringLiteral("yellow")));
+        QVERIFY(test::choose(test::part<NormalPressPanel>(&*w)->combobox_kleur_np, QStringLiteral("yellow")));
         QCOMPARE(test::shownTitle(w.get()), title + QLatin1Char('*'));
         test::saveThroughControlBar(*w, tmp);
         QCOMPARE(test::shownTitle(w.get()), title);
@@ -224,8 +224,8 @@ private slots:
         auto *save = child<QPushButton>(w.get(), QStringLiteral("button_save_to_computer"));
         QVERIFY(load->toolTip().contains(QStringLiteral("Ctrl+O")));
         QVERIFY(save->toolTip().contains(QStringLiteral("Ctrl+S")));
-        QVERIFY(test::choose(w->normalPress->combobox_kleur_np, QStringLiteral("purple")));
-        const int purple = w->model.ias[0].color;
+        QVERIFY(test::choose(test::part<NormalPressPanel>(&*w)->combobox_kleur_np, QStringLiteral("purple")));
+        const int purple = w->document().model.ias[0].color;
         const QString path = tmp.filePath(QStringLiteral("keys.hex"));
         dialogs::setNextFileName(path);
         QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
@@ -237,16 +237,16 @@ private slots:
         QVERIFY(fixture::writeFile(otherPath, fixture::joined(other.newLines)));
         dialogs::setNextFileName(otherPath);
         QTest::keyClick(w.get(), Qt::Key_O, Qt::ControlModifier);
-        QVERIFY(w->model.ias[0].name.startsWith(QLatin1Char('Q')));
+        QVERIFY(w->document().model.ias[0].name.startsWith(QLatin1Char('Q')));
         dialogs::setNextFileName(path);
         QTest::keyClick(w.get(), Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(w->model.ias[0].color, purple);
+        QCOMPARE(w->document().model.ias[0].color, purple);
     }
 
     // A refused file and a failed save leave the history as it was.
     void failuresLeaveTheHistory()
     {
-        QVERIFY(test::choose(w->normalPress->combobox_kleur_np, QStringLiteral("red")));
+        QVERIFY(test::choose(test::part<NormalPressPanel>(&*w)->combobox_kleur_np, QStringLiteral("red")));
         const int before = steps();
         const QString bad = tmp.filePath(QStringLiteral("bad.hex"));
         QVERIFY(fixture::writeFile(bad, "not a settings file\n"));
@@ -262,7 +262,7 @@ private slots:
         test::pressUndo(w.get());
         Model fresh;
         QVERIFY(loaddata(fixture::templateImage(), fresh).decoded);
-        QCOMPARE(w->model.ias[0].color, fresh.ias[0].color);
+        QCOMPARE(w->document().model.ias[0].color, fresh.ias[0].color);
     }
 };
 

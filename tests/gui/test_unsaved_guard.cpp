@@ -4,6 +4,7 @@
 #include "file_actions.h"
 #include "history_fixture.h"
 #include "normal_press_panel.h"
+#include "device_actions.h"
 #include "transfer/device_transfer.h"
 #include "user_actions.h"
 #include "window_fixture.h"
@@ -34,7 +35,7 @@ private:
     QTemporaryDir tmp;
     QString other; // a loadable file whose first name differs
 
-    void edit() { QVERIFY(test::choose(w->normalPress->combobox_kleur_np, QStringLiteral("red"))); }
+    void edit() { QVERIFY(test::choose(test::part<NormalPressPanel>(&*w)->combobox_kleur_np, QStringLiteral("red"))); }
 
     void drop(const QString &path)
     {
@@ -56,14 +57,14 @@ private:
         case Via::Load:
             dialogs::setNextFileName(other);
             test::click(child<QPushButton>(w.get(), QStringLiteral("button_load_from_computer")));
-            return w->model.ias[0].name.startsWith(QLatin1Char('Z'));
-        case Via::Drop: drop(other); return w->model.ias[0].name.startsWith(QLatin1Char('Z'));
+            return w->document().model.ias[0].name.startsWith(QLatin1Char('Z'));
+        case Via::Drop: drop(other); return w->document().model.ias[0].name.startsWith(QLatin1Char('Z'));
         case Via::Read: {
             // An avrdude that is not there: a read that goes on fails at once.
             DeviceSetup setup;
             setup.avrdude.program = tmp.filePath(QStringLiteral("no-avrdude"));
             setup.exchangeFolder = tmp.path();
-            w->device = new DeviceTransfer(setup, w.get());
+            test::part<DeviceActions>(w.get())->useDevice(new DeviceTransfer(setup, w.get()));
             test::click(child<QPushButton>(w.get(), QStringLiteral("button_load_from_device")));
             // The question, if any, then the read's failure.
             return dialogs::takeShown().size() >= (w->isWindowModified() ? 2 : 1);
@@ -111,7 +112,7 @@ private slots:
         QFETCH(bool, goesOn);
         QFETCH(bool, saved);
         edit();
-        const Model edited = w->model;
+        const Model edited = w->document().model;
         const QString savedPath = tmp.filePath(QStringLiteral("kept.hex"));
         const QMessageBox::StandardButton button = answer == Answer::Discard ? QMessageBox::Discard
                                                    : answer == Answer::Cancel ? QMessageBox::Cancel
@@ -134,7 +135,7 @@ private slots:
             QVERIFY(reread.sameSettings(edited));
         }
         if (!goesOn) {
-            QVERIFY(w->model.sameSettings(edited));
+            QVERIFY(w->document().model.sameSettings(edited));
             QVERIFY(w->isWindowModified());
         }
     }
@@ -144,7 +145,7 @@ private slots:
     {
         drop(other);
         QVERIFY(dialogs::takeShown().isEmpty());
-        QVERIFY(w->model.ias[0].name.startsWith(QLatin1Char('Z')));
+        QVERIFY(w->document().model.ias[0].name.startsWith(QLatin1Char('Z')));
         edit();
         test::pressUndo(w.get());
         QVERIFY(w->close());
@@ -157,7 +158,7 @@ private slots:
         dialogs::queueAnswer(QMessageBox::Cancel);
         QVERIFY(!w->close());
         QCOMPARE(dialogs::takeShown().value(0).text, kQuestion);
-        QCOMPARE(w->model.ias[0].name, QStringLiteral("TYPD"));
+        QCOMPARE(w->document().model.ias[0].name, QStringLiteral("TYPD"));
     }
 
     // A dropped file that is refused changes nothing and adds no step.
@@ -165,11 +166,11 @@ private slots:
     {
         const QString bad = tmp.filePath(QStringLiteral("bad.hex"));
         QVERIFY(fixture::writeFile(bad, ":00000001FF\n"));
-        const Model before = w->model;
+        const Model before = w->document().model;
         drop(bad);
         QCOMPARE(dialogs::takeShown().size(), 1);
-        QVERIFY(w->model.sameSettings(before));
-        QCOMPARE(w->document.undoStack().count(), 0);
+        QVERIFY(w->document().model.sameSettings(before));
+        QCOMPARE(w->document().undoStack().count(), 0);
     }
 };
 

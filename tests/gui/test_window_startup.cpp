@@ -31,36 +31,36 @@ private slots:
     {
         // As the window system shows it: the modified mark is not there.
         QCOMPARE(w->windowHandle()->title(), QStringLiteral("Brisko Quarnel v 1.01 - build 230702"));
-        QCOMPARE(w->size(), QSize(w->platform.app_width, w->platform.app_height));
+        QCOMPARE(w->size(), QSize(w->platform().app_width, w->platform().app_height));
         QCOMPARE(w->minimumSize(), w->maximumSize());
     }
 
     void firstTabsShowingAndButtonOneSelected()
     {
-        QCOMPARE(w->mainNotebook->count(), 3);
-        const QStringList tabs = {w->mainNotebook->tabText(0), w->mainNotebook->tabText(1), w->mainNotebook->tabText(2)};
+        QCOMPARE(test::mainNotebook(&*w)->count(), 3);
+        const QStringList tabs = {test::mainNotebook(&*w)->tabText(0), test::mainNotebook(&*w)->tabText(1), test::mainNotebook(&*w)->tabText(2)};
         QCOMPARE(tabs, (QStringList{"Buttons", "Exp. Input", "Global"}));
-        QCOMPARE(w->mainNotebook->currentIndex(), 0);
-        QCOMPARE(w->pages->count(), 6);
-        QCOMPARE(w->pages->tabText(5), QStringLiteral("Page 6      "));
-        QCOMPARE(w->pages->currentIndex(), 0);
+        QCOMPARE(test::mainNotebook(&*w)->currentIndex(), 0);
+        QCOMPARE(test::part<ButtonPages>(&*w)->count(), 6);
+        QCOMPARE(test::part<ButtonPages>(&*w)->tabText(5), QStringLiteral("Page 6      "));
+        QCOMPARE(test::part<ButtonPages>(&*w)->currentIndex(), 0);
         QCOMPARE(child<QLabel>(w.get(), "label_ia_np")->text(), QStringLiteral("IA 1"));
-        QCOMPARE(w->model.knop, 0);
-        QCOMPARE(child<QLineEdit>(w.get(), "entry_name_np")->text(), w->model.ias[0].name);
+        QCOMPARE(w->document().model.knop, 0);
+        QCOMPARE(child<QLineEdit>(w.get(), "entry_name_np")->text(), w->document().model.ias[0].name);
     }
 
     // The start-up decode replaced "ia1".. and 1.. on every label.
     void labelsShowTheTemplate()
     {
         for (int k = 0; k < MAX2; ++k) {
-            const QString name = w->model.ias[k].name;
+            const QString name = w->document().model.ias[k].name;
             QVERIFY2(name != QStringLiteral("ia%1").arg(k + 1), qPrintable(name));
-            QCOMPARE(w->pages->label_knop_name[k]->text(), name);
-            QCOMPARE(w->pages->label_lcd[k]->text(), name);
+            QCOMPARE(test::part<ButtonPages>(&*w)->label_knop_name[k]->text(), name);
+            QCOMPARE(test::part<ButtonPages>(&*w)->label_lcd[k]->text(), name);
         }
         for (int p = 0; p < PAGES; ++p) {
-            QCOMPARE(w->pages->entry_page_name[p]->text(), w->model.pages[p].name);
-            QCOMPARE(w->pages->combobox_page_kleur[p]->currentIndex(), w->model.pages[p].color);
+            QCOMPARE(test::part<ButtonPages>(&*w)->entry_page_name[p]->text(), w->document().model.pages[p].name);
+            QCOMPARE(test::part<ButtonPages>(&*w)->combobox_page_kleur[p]->currentIndex(), w->document().model.pages[p].color);
         }
     }
 
@@ -106,13 +106,13 @@ private slots:
 
     void pageAndLcdLook()
     {
-        QLabel *lcd = w->pages->label_lcd[0];
-        QCOMPARE(lcd->grab().toImage().pixelColor(0, 0), QColor(w->platform.kleur_lcd)); // left of the text
-        QCOMPARE(lcd->palette().color(QPalette::WindowText), QColor(w->platform.kleur_btn_wit));
-        QCOMPARE(w->pages->label_lcd[0]->font().family(), QStringLiteral("Courier"));
-        QVERIFY(w->pages->label_lcd[0]->alignment() & Qt::AlignLeft);
-        QVERIFY(!w->pages->combobox_page_kleur[0]->isEditable());
-        QCOMPARE(w->pages->combobox_page_kleur[0]->count(), 8);
+        QLabel *lcd = test::part<ButtonPages>(&*w)->label_lcd[0];
+        QCOMPARE(lcd->grab().toImage().pixelColor(0, 0), QColor(w->platform().kleur_lcd)); // left of the text
+        QCOMPARE(lcd->palette().color(QPalette::WindowText), QColor(w->platform().kleur_btn_wit));
+        QCOMPARE(test::part<ButtonPages>(&*w)->label_lcd[0]->font().family(), QStringLiteral("Courier"));
+        QVERIFY(test::part<ButtonPages>(&*w)->label_lcd[0]->alignment() & Qt::AlignLeft);
+        QVERIFY(!test::part<ButtonPages>(&*w)->combobox_page_kleur[0]->isEditable());
+        QCOMPARE(test::part<ButtonPages>(&*w)->combobox_page_kleur[0]->count(), 8);
     }
 
     // Colours as drawn, read back from the widget's own picture.
@@ -172,17 +172,17 @@ private slots:
             const QImage picture = child<QWidget>(w.get(), QLatin1String(name))->grab().toImage();
             const int y = picture.height() / 2;
             QVERIFY2(picture.pixel(0, y) != picture.pixel(2, y), name);
-            QCOMPARE(picture.pixelColor(3, y).name(), w->platform.kleur_back.toLower());
+            QCOMPARE(picture.pixelColor(3, y).name(), w->platform().kleur_back.toLower());
         }
     }
 
     // The font package makes the named families real fonts, not fallbacks.
     void fontsResolve()
     {
-        const QString sans = QFontInfo(w->platform.FONT).family();
+        const QString sans = QFontInfo(w->platform().FONT).family();
         QVERIFY2(sans.contains(QStringLiteral("Helvetica")) || sans.contains(QStringLiteral("Nimbus Sans")),
                  qPrintable(sans));
-        QVERIFY2(QFontInfo(w->platform.FONT_LCD).fixedPitch(), qPrintable(QFontInfo(w->platform.FONT_LCD).family()));
+        QVERIFY2(QFontInfo(w->platform().FONT_LCD).fixedPitch(), qPrintable(QFontInfo(w->platform().FONT_LCD).family()));
     }
 
     // Without the template the editor says so and opens on the initial values.
@@ -203,10 +203,10 @@ private slots:
         const QList<dialogs::Shown> shown = dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("File does not exist!"));
-        QVERIFY(window.image.newLines.empty());
-        QCOMPARE(window.pages->label_knop_name[6]->text(), QStringLiteral("ia7"));
-        QCOMPARE(window.pages->label_lcd[6]->text(), QStringLiteral("7"));
-        QCOMPARE(window.model.settings.var_global_scenes_cc, 34);
+        QVERIFY(window.document().image.newLines.empty());
+        QCOMPARE(test::part<ButtonPages>(&window)->label_knop_name[6]->text(), QStringLiteral("ia7"));
+        QCOMPARE(test::part<ButtonPages>(&window)->label_lcd[6]->text(), QStringLiteral("7"));
+        QCOMPARE(window.document().model.settings.var_global_scenes_cc, 34);
     }
 
     // Only the icon failure is caught: one box, then a normal start.
@@ -231,7 +231,7 @@ private slots:
         window.startUp();
         QVERIFY(dialogs::takeShown().isEmpty());
         QCOMPARE(child<QLabel>(&window, "label_ia_np")->text(), QStringLiteral("IA 1"));
-        QCOMPARE(window.pages->label_lcd[0]->text(), window.model.ias[0].name);
+        QCOMPARE(test::part<ButtonPages>(&window)->label_lcd[0]->text(), window.document().model.ias[0].name);
     }
 };
 

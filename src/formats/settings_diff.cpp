@@ -1,6 +1,6 @@
 #include "settings_diff.h"
 #include "image/hex_codec.h"
-#include "image/settings_map.h"
+#include "mapping/settings_map.h"
 #include "settings_words.h"
 
 #include <QRegularExpression>

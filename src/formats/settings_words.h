@@ -1,7 +1,7 @@
 #pragma once
 // The settings in words, from the command catalogue: one description that the
 // printed sheet, the review before sending and the command line all share.
-#include "model.h"
+#include "model/model.h"
 
 #include <QString>
 #include <QStringList>

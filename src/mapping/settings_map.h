@@ -1,6 +1,6 @@
 #pragma once
 // Where every setting lies in the image, and the moves between image and model.
-#include "hex_image.h"
+#include "image/hex_image.h"
 #include "model/model.h"
 
 #include <QString>

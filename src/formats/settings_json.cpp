@@ -1,5 +1,5 @@
 #include "settings_json.h"
-#include "catalogue.h"
+#include "model/catalogue.h"
 #include "settings_words.h"
 
 #include <QJsonArray>

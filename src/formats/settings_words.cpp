@@ -1,5 +1,5 @@
 #include "settings_words.h"
-#include "catalogue.h"
+#include "model/catalogue.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #include "settings_map.h"
-#include "hex_codec.h"
+#include "image/hex_codec.h"
 #include "model/catalogue.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 // What differs between two sets of settings, in words, button by button:
 // "Page 2, IA 9: command 1 CC On/Off cc 20 → cc 21".
 #include "image/hex_image.h"
-#include "model.h"
+#include "model/model.h"
 
 #include <QStringList>
 

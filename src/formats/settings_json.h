@@ -4,7 +4,7 @@
 //  "pages": [...], "pedrin": [...], "expression": {...}, "global": {...}}.
 // Reading is strict: anything that is not exactly this format is refused
 // with the JSON path of the first problem.
-#include "model.h"
+#include "model/model.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // The editor's settings against Tavik's, button by button, in the words of
 // the core diff; and taking chosen buttons over from Tavik.
-#include "model.h"
+#include "model/model.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // A copied button or page as it travels on the system clipboard: a private,
 // versioned format that another editor window reads back exactly, and text a
 // person can read. Anything that is not exactly our format is refused.
-#include "page_edits.h"
+#include "model/page_edits.h"
 
 #include <QByteArray>
 #include <QString>
