@@ -171,6 +171,10 @@ private:
     int last = 0; // the undo index after the previous action
 };
 
+// What went wrong, without the action it followed: a shorter list must fail
+// the same way, not another.
+inline QString problemOnly(const QString &failure) { return failure.section(QStringLiteral(": "), -1); }
+
 // The shortest list found that still fails: chunks are left out, halves
 // first, down to single actions, as long as the rest still fails.
 template <typename Step>

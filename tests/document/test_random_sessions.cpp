@@ -288,7 +288,9 @@ private slots:
             if (problem.isEmpty())
                 continue;
             const std::vector<Step> shortest =
-                session::shrink<Step>(steps, [](const std::vector<Step> &s) { return !play(s).isEmpty(); });
+                session::shrink<Step>(steps, [&problem](const std::vector<Step> &s) {
+                    return session::problemOnly(play(s)) == session::problemOnly(problem);
+                });
             QStringList lines;
             for (const Step &s : shortest)
                 lines << QStringLiteral("  ") + describe(s);
