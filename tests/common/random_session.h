@@ -201,4 +201,26 @@ std::vector<Step> shrink(std::vector<Step> steps, const std::function<bool(const
     return steps;
 }
 
+// Plays a seed's list; when it fails, the report: the seed, the problem, and
+// the shortest list that fails the same way, one action a line.
+template <typename Step>
+QString failure(unsigned seed, const std::vector<Step> &steps,
+                const std::function<QString(const std::vector<Step> &)> &play,
+                const std::function<QString(const Step &)> &describe)
+{
+    const QString problem = play(steps);
+    if (problem.isEmpty())
+        return {};
+    const std::vector<Step> shortest = shrink<Step>(
+        steps, [&](const std::vector<Step> &s) { return problemOnly(play(s)) == problemOnly(problem); });
+    QStringList lines;
+    for (const Step &s : shortest)
+        lines << QStringLiteral("  ") + describe(s);
+    return QStringLiteral("seed %1, %2\nshortest list that fails (%3 actions): %4\n%5")
+        .arg(seed)
+        .arg(problem)
+        .arg(shortest.size())
+        .arg(play(shortest), lines.join(QLatin1Char('\n')));
+}
+
 } // namespace bq::session

@@ -366,28 +366,22 @@ private slots:
     void initTestCase() { platformHandler = qInstallMessageHandler(withoutPopupNotes); }
     void cleanupTestCase() { qInstallMessageHandler(platformHandler); }
 
+    // One row a seed, so each has the test function's time to itself.
+    void sessions_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        QTest::addColumn<int>("length");
+        const session::Plan plan = session::plan({101, 102, 103}, 100);
+        for (const unsigned seed : plan.seeds)
+            QTest::addRow("seed %u", seed) << seed << plan.length;
+    }
     void sessions()
     {
-        const session::Plan plan = session::plan({101, 102, 103}, 100);
-        for (const unsigned seed : plan.seeds) {
-            const std::vector<Step> steps = draw(seed, plan.length);
-            const QString problem = play(steps);
-            if (problem.isEmpty())
-                continue;
-            const std::vector<Step> shortest =
-                session::shrink<Step>(steps, [&problem](const std::vector<Step> &s) {
-                    return session::problemOnly(play(s)) == session::problemOnly(problem);
-                });
-            QStringList lines;
-            for (const Step &s : shortest)
-                lines << QStringLiteral("  ") + describe(s);
-            QFAIL(qPrintable(QStringLiteral("seed %1, %2\nshortest list that fails (%3 actions): %4\n%5")
-                                 .arg(seed)
-                                 .arg(problem)
-                                 .arg(shortest.size())
-                                 .arg(play(shortest), lines.join(QLatin1Char('\n')))));
-        }
-        qInfo("%d sessions of %d actions", int(plan.seeds.size()), plan.length);
+        QFETCH(unsigned, seed);
+        QFETCH(int, length);
+        const QString failure = session::failure<Step>(seed, draw(seed, length), play, describe);
+        if (!failure.isEmpty())
+            QFAIL(qPrintable(failure));
     }
 };
 
