@@ -25,6 +25,52 @@ using Random = std::mt19937;
 
 inline int pick(Random &random, int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); }
 
+// One action with its arguments, drawn once, so a list replays exactly.
+struct Step {
+    int kind = 0;
+    int a = 0, b = 0, c = 0, d = 0;
+    QString text;
+};
+
+// A kind of user action: how often it comes, how its arguments are drawn,
+// how it is played on a session, and whether it moves in the history.
+template <typename Session> struct Kind {
+    const char *name;
+    int weight;
+    std::function<Step(Random &)> draw;
+    std::function<void(Session &, const Step &)> play;
+    bool undoOrRedo = false;
+};
+
+template <typename Session> std::vector<Step> draw(unsigned seed, int length, const std::vector<Kind<Session>> &kinds)
+{
+    Random r(seed);
+    int total = 0;
+    for (const Kind<Session> &k : kinds)
+        total += k.weight;
+    std::vector<Step> steps;
+    for (int i = 0; i < length; ++i) {
+        int roll = pick(r, total), kind = 0;
+        while (roll >= kinds[size_t(kind)].weight)
+            roll -= kinds[size_t(kind++)].weight;
+        Step s = kinds[size_t(kind)].draw(r);
+        s.kind = kind;
+        steps.push_back(s);
+    }
+    return steps;
+}
+
+template <typename Session> QString describe(const Step &s, const std::vector<Kind<Session>> &kinds)
+{
+    return QStringLiteral("%1(%2, %3, %4, %5%6)")
+        .arg(QLatin1String(kinds[size_t(s.kind)].name))
+        .arg(s.a)
+        .arg(s.b)
+        .arg(s.c)
+        .arg(s.d)
+        .arg(s.text.isNull() ? QString() : QStringLiteral(", \"%1\"").arg(s.text));
+}
+
 // The seeds to play: a fixed list, or BQ_SESSION_SEEDS="first count" for a
 // longer run by hand; BQ_SESSION_LENGTH sets the actions per seed.
 struct Plan {
@@ -203,16 +249,19 @@ std::vector<Step> shrink(std::vector<Step> steps, const std::function<bool(const
 
 // Plays a seed's list; when it fails, the report: the seed, the problem, and
 // the shortest list that fails the same way, one action a line.
-template <typename Step>
-QString failure(unsigned seed, const std::vector<Step> &steps,
+inline QString failure(unsigned seed, const std::vector<Step> &steps,
                 const std::function<QString(const std::vector<Step> &)> &play,
                 const std::function<QString(const Step &)> &describe)
 {
     const QString problem = play(steps);
     if (problem.isEmpty())
         return {};
+    // What follows the failing action plays no part ("after action N, ...").
+    std::vector<Step> failing = steps;
+    if (const int at = problem.section(QLatin1Char(' '), 2, 2).chopped(1).toInt(); at > 0 && at < int(steps.size()))
+        failing.resize(size_t(at));
     const std::vector<Step> shortest = shrink<Step>(
-        steps, [&](const std::vector<Step> &s) { return problemOnly(play(s)) == problemOnly(problem); });
+        failing, [&](const std::vector<Step> &s) { return problemOnly(play(s)) == problemOnly(problem); });
     QStringList lines;
     for (const Step &s : shortest)
         lines << QStringLiteral("  ") + describe(s);

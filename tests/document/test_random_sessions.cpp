@@ -16,15 +16,10 @@
 using namespace bq;
 using session::pick;
 using session::Random;
+using session::Step;
 
 namespace {
 
-// One action with its arguments, drawn once, so a list replays exactly.
-struct Step {
-    int kind;
-    int a, b, c, d;
-    QString text;
-};
 
 // The open settings, the clipboard and the files a session loads.
 struct Session {
@@ -87,13 +82,7 @@ void pasteButton(Session &s, const Step &t, CopyKind kind)
     s.step(QStringLiteral("Paste"));
 }
 
-struct Kind {
-    const char *name;
-    int weight;
-    std::function<Step(Random &)> draw;
-    std::function<void(Session &, const Step &)> play;
-    bool undoOrRedo = false;
-};
+using Kind = session::Kind<Session>;
 
 // The actions a user takes, as the panel that serves each one makes it.
 const std::vector<Kind> &kinds()
@@ -211,34 +200,8 @@ const std::vector<Kind> &kinds()
     return all;
 }
 
-std::vector<Step> draw(unsigned seed, int length)
-{
-    Random r(seed);
-    int total = 0;
-    for (const Kind &k : kinds())
-        total += k.weight;
-    std::vector<Step> steps;
-    for (int i = 0; i < length; ++i) {
-        int roll = pick(r, total), kind = 0;
-        while (roll >= kinds()[size_t(kind)].weight)
-            roll -= kinds()[size_t(kind++)].weight;
-        Step s = kinds()[size_t(kind)].draw(r);
-        s.kind = kind;
-        steps.push_back(s);
-    }
-    return steps;
-}
-
-QString describe(const Step &s)
-{
-    return QStringLiteral("%1(%2, %3, %4, %5%6)")
-        .arg(QLatin1String(kinds()[size_t(s.kind)].name))
-        .arg(s.a)
-        .arg(s.b)
-        .arg(s.c)
-        .arg(s.d)
-        .arg(s.text.isNull() ? QString() : QStringLiteral(", \"%1\"").arg(s.text));
-}
+std::vector<Step> draw(unsigned seed, int length) { return session::draw(seed, length, kinds()); }
+QString describe(const Step &s) { return session::describe(s, kinds()); }
 
 void writeFiles(const Session &s)
 {
@@ -292,7 +255,7 @@ private slots:
     {
         QFETCH(unsigned, seed);
         QFETCH(int, length);
-        const QString failure = session::failure<Step>(seed, draw(seed, length), play, describe);
+        const QString failure = session::failure(seed, draw(seed, length), play, describe);
         if (!failure.isEmpty())
             QFAIL(qPrintable(failure));
     }

@@ -15,39 +15,27 @@ using fuzz::require;
 
 namespace {
 
-struct Start {
-    HexImage base = fixture::templateImage();
-    Model model;
-    Start() { require(loaddata(base, model).decoded, "the template does not decode"); }
-};
-
-const Start &start()
-{
-    static const Start s;
-    return s;
-}
-
 void pasteButton(const IA &button, size_t size)
 {
-    const Start &s = start();
+    const fuzz::Template &s = fuzz::templateOnce();
     require(buttonFromPayload(buttonPayload(button)) == button, "a button written again reads back as another");
     const int entry = int(size % MAX2);
     for (const CopyKind kind : {CopyKind::Full, CopyKind::ColourOnly}) {
         Model model = s.model;
         copyButton(model.ias[entry], button, kind);
-        fuzz::requireSavedAndLoaded(s.base, model);
+        fuzz::requireSavedAndLoaded(s.image, model);
     }
     buttonText(button, entry);
 }
 
 void pastePageContent(const PageContent &page, size_t size)
 {
-    const Start &s = start();
+    const fuzz::Template &s = fuzz::templateOnce();
     require(pageFromPayload(pagePayload(page)) == page, "a page written again reads back as another");
     const int at = int(size % PAGES);
     Model model = s.model;
     pastePage(model, at, page);
-    fuzz::requireSavedAndLoaded(s.base, model);
+    fuzz::requireSavedAndLoaded(s.image, model);
     pageText(page, at);
 }
 

@@ -16,41 +16,35 @@ using fuzz::require;
 
 namespace {
 
-struct Start {
-    HexImage base = fixture::templateImage();
-    Model model;
-    Start()
-    {
-        // Settings no accepted file could leave by resetting anything.
-        require(loaddata(base, model).decoded, "the template does not decode");
-        model.ias[7].name = QStringLiteral("STRT");
-        model.pages[2].color = 6;
-        model.settings.var_exp1_min_cc = 17;
-        model.knop = 5;
-    }
-};
-
-const Start &start()
+// Settings no accepted file could leave by resetting anything.
+const Model &startModel()
 {
-    static const Start s;
-    return s;
+    static const Model model = [] {
+        Model m = fuzz::templateOnce().model;
+        m.ias[7].name = QStringLiteral("STRT");
+        m.pages[2].color = 6;
+        m.settings.var_exp1_min_cc = 17;
+        m.knop = 5;
+        return m;
+    }();
+    return model;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const Start &s = start();
+    const Model &start = startModel();
     const QByteArray json = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    Model model = s.model;
+    Model model = start;
     const QString problem = settingsFromJson(json, model);
     if (!problem.isEmpty()) {
-        require(model.sameSettings(s.model) && model.knop == s.model.knop, "a refused file changed the model");
+        require(model.sameSettings(start) && model.knop == start.knop, "a refused file changed the model");
         return 0;
     }
-    fuzz::requireSavedAndLoaded(s.base, model);
+    fuzz::requireSavedAndLoaded(fuzz::templateOnce().image, model);
 
-    Model again = s.model;
+    Model again = start;
     require(settingsFromJson(settingsJson(model), again).isEmpty(), "the settings written as JSON are refused");
     require(again.sameSettings(model), "the settings written as JSON read back into others");
     return 0;

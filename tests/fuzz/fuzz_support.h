@@ -31,6 +31,18 @@ inline QString scratchPath(const char *name)
     return QStringLiteral("%1/bq_fuzz_%2_%3").arg(dir).arg(getpid()).arg(QLatin1String(name));
 }
 
+// The template image and its settings, read once.
+struct Template {
+    HexImage image = fixture::templateImage();
+    Model model;
+    Template() { require(loaddata(image, model).decoded, "the template does not decode"); }
+};
+inline const Template &templateOnce()
+{
+    static const Template t;
+    return t;
+}
+
 // Saves `model` onto a copy of `base` as "save to computer" and `import` do,
 // and loads the file back: every record is valid Intel HEX, every byte the
 // map does not name is the base's, and the settings read back are what the

@@ -23,6 +23,7 @@
 using namespace bq;
 using session::pick;
 using session::Random;
+using session::Step;
 using test::child;
 
 namespace {
@@ -30,11 +31,6 @@ namespace {
 // Where the window keeps its open settings.
 Document &documentOf(MainWindow &w) { return w.document; }
 
-struct Step {
-    int kind;
-    int a, b, c;
-    QString text;
-};
 
 struct Session {
     QTemporaryDir dir{session::scratchTemplate()};
@@ -133,13 +129,7 @@ void typeAndReturn(QWidget *field, const QString &text)
     QTest::keyClick(field, Qt::Key_Return);
 }
 
-struct Kind {
-    const char *name;
-    int weight;
-    std::function<Step(Random &)> draw;
-    std::function<void(Session &, const Step &)> play;
-    bool undoOrRedo = false;
-};
+using Kind = session::Kind<Session>;
 
 const QStringList kCommands = {QStringLiteral("none"), QStringLiteral("CC On/Off"), QStringLiteral("Page"),
                                QStringLiteral("IA On/Off"), QStringLiteral("Preset (PC)"), QStringLiteral("CC Value")};
@@ -147,20 +137,20 @@ const QStringList kCommands = {QStringLiteral("none"), QStringLiteral("CC On/Off
 const std::vector<Kind> &kinds()
 {
     static const std::vector<Kind> all = {
-        {"type a name, Return", 5, [](Random &r) { return Step{0, pick(r, MAX2), 0, 0, someName(r)}; },
+        {"type a name, Return", 5, [](Random &r) { return Step{0, pick(r, MAX2), 0, 0, 0, someName(r)}; },
          [](Session &s, const Step &t) {
              s.select(t.a);
              typeAndReturn(s.widget(QStringLiteral("entry_name_np")), t.text);
          }},
         {"type a name and a number, press another button", 5,
-         [](Random &r) { return Step{0, pick(r, MAX2), pick(r, SLOTS), pick(r, 256), someName(r)}; },
+         [](Random &r) { return Step{0, pick(r, MAX2), pick(r, SLOTS), pick(r, 256), 0, someName(r)}; },
          [](Session &s, const Step &t) {
              s.select(t.a);
              test::retype(s.widget(QStringLiteral("entry_name_np")), t.text);
              test::retype(s.widget("spinbox_cc", t.b), QString::number(t.c));
              s.select((t.a + 1) % MAX2);
          }},
-        {"type a name, undo", 3, [](Random &r) { return Step{0, pick(r, MAX2), 0, 0, someName(r)}; },
+        {"type a name, undo", 3, [](Random &r) { return Step{0, pick(r, MAX2), 0, 0, 0, someName(r)}; },
          [](Session &s, const Step &t) {
              s.select(t.a);
              QWidget *name = s.widget(QStringLiteral("entry_name_np"));
@@ -171,34 +161,34 @@ const std::vector<Kind> &kinds()
 
          },
          true},
-        {"choose a colour", 5, [](Random &r) { return Step{0, pick(r, MAX2), pick(r, COLOURS), 0, {}}; },
+        {"choose a colour", 5, [](Random &r) { return Step{0, pick(r, MAX2), pick(r, COLOURS), 0, 0, {}}; },
          [](Session &s, const Step &t) {
              s.select(t.a);
              test::choose(s.widget<QComboBox>(QStringLiteral("combobox_kleur_np")), QLatin1String(kleuren[size_t(t.b)]));
          }},
-        {"click steps or a group", 4, [](Random &r) { return Step{0, pick(r, MAX2), pick(r, 6), 0, {}}; },
+        {"click steps or a group", 4, [](Random &r) { return Step{0, pick(r, MAX2), pick(r, 6), 0, 0, {}}; },
          [](Session &s, const Step &t) {
              s.select(t.a);
              test::click(t.b == 5 ? s.widget(QStringLiteral("checkbutton_steps_np")) : s.widget("radiobutton_group_np", t.b));
          }},
         {"choose a command", 5,
-         [](Random &r) { return Step{0, pick(r, MAX2), pick(r, SLOTS), pick(r, int(kCommands.size())), {}}; },
+         [](Random &r) { return Step{0, pick(r, MAX2), pick(r, SLOTS), pick(r, int(kCommands.size())), 0, {}}; },
          [](Session &s, const Step &t) {
              s.select(t.a);
              test::choose(s.widget<QComboBox>("combobox_cmd", t.b), kCommands[t.c]);
          }},
-        {"arrow on a number", 4, [](Random &r) { return Step{0, pick(r, MAX2), pick(r, 2 * SLOTS), pick(r, 2), {}}; },
+        {"arrow on a number", 4, [](Random &r) { return Step{0, pick(r, MAX2), pick(r, 2 * SLOTS), pick(r, 2), 0, {}}; },
          [](Session &s, const Step &t) {
              s.select(t.a);
              QTest::keyClick(s.widget(t.b < SLOTS ? "spinbox_cc" : "spinbox_ch", t.b % SLOTS), t.c ? Qt::Key_Up : Qt::Key_Down);
          }},
-        {"page name and colour", 3, [](Random &r) { return Step{0, pick(r, PAGES), pick(r, COLOURS), 0, someName(r)}; },
+        {"page name and colour", 3, [](Random &r) { return Step{0, pick(r, PAGES), pick(r, COLOURS), 0, 0, someName(r)}; },
          [](Session &s, const Step &t) {
              s.showPage(t.a);
              typeAndReturn(s.widget("entry_page_name", t.a), t.text);
              test::choose(s.widget<QComboBox>("combobox_page_kleur", t.a), QLatin1String(kleuren[size_t(t.b)]));
          }},
-        {"right-drag", 6, [](Random &r) { return Step{0, pick(r, MAX2), pick(r, 6), pick(r, 3), {}}; },
+        {"right-drag", 6, [](Random &r) { return Step{0, pick(r, MAX2), pick(r, 6), pick(r, 3), 0, {}}; },
          [](Session &s, const Step &t) {
              const int onPage = 6 * (t.a / 6) + t.b;
              static const Qt::KeyboardModifiers keys[] = {{}, Qt::ShiftModifier, Qt::ControlModifier};
@@ -206,32 +196,32 @@ const std::vector<Kind> &kinds()
              test::drag(source, Qt::RightButton, s.widget("button_knop", onPage)->pos(), keys[t.c]);
          }},
         {"copy, paste or paste colour by keys", 6,
-         [](Random &r) { return Step{0, pick(r, MAX2), pick(r, 3), 0, {}}; },
+         [](Random &r) { return Step{0, pick(r, MAX2), pick(r, 3), 0, 0, {}}; },
          [](Session &s, const Step &t) {
              s.select(t.a);
              static const QKeyCombination keys[] = {Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_V,
                                                     Qt::CTRL | Qt::SHIFT | Qt::Key_V};
              s.key(keys[t.b]);
          }},
-        {"clear by the footswitch menu", 2, [](Random &r) { return Step{0, pick(r, MAX2), 0, 0, {}}; },
+        {"clear by the footswitch menu", 2, [](Random &r) { return Step{0, pick(r, MAX2), 0, 0, 0, {}}; },
          [](Session &s, const Step &t) {
              QWidget *button = s.footswitch(t.a);
              s.chooseFromMenu(button->mapToGlobal(QPoint(21, 21)), button, "menu_button", QStringLiteral("action_clear"));
          }},
-        {"copy or paste a page by the tab menu", 3, [](Random &r) { return Step{0, pick(r, PAGES), pick(r, 2), 0, {}}; },
+        {"copy or paste a page by the tab menu", 3, [](Random &r) { return Step{0, pick(r, PAGES), pick(r, 2), 0, 0, {}}; },
          [](Session &s, const Step &t) {
              s.showPage(t.a);
              QTabBar *bar = s.pageTabs()->tabBar();
              s.chooseFromMenu(bar->mapToGlobal(bar->tabRect(t.a).center()), bar, "menu_page",
                               t.b ? QStringLiteral("action_paste_page") : QStringLiteral("action_copy_page"));
          }},
-        {"Exp. Input: Pedrin command", 2, [](Random &r) { return Step{0, pick(r, PEDRIN_ACTIONS), pick(r, 3), 0, {}}; },
+        {"Exp. Input: Pedrin command", 2, [](Random &r) { return Step{0, pick(r, PEDRIN_ACTIONS), pick(r, 3), 0, 0, {}}; },
          [](Session &s, const Step &t) {
              s.showTab(1);
              static const QStringList pedrin = {QStringLiteral("none"), QStringLiteral("Page"), QStringLiteral("CC On/Off")};
              test::choose(s.widget<QComboBox>("combobox_cmd_pedrin", t.a), pedrin[t.b]);
          }},
-        {"Global: a check or an arrow", 3, [](Random &r) { return Step{0, pick(r, 3), pick(r, 2), 0, {}}; },
+        {"Global: a check or an arrow", 3, [](Random &r) { return Step{0, pick(r, 3), pick(r, 2), 0, 0, {}}; },
          [](Session &s, const Step &t) {
              s.showTab(2);
              if (t.a == 0)
@@ -241,7 +231,7 @@ const std::vector<Kind> &kinds()
                                                    : QStringLiteral("spinbox_global_looper_page")),
                                  t.b ? Qt::Key_Up : Qt::Key_Down);
          }},
-        {"load from computer", 2, [](Random &r) { return Step{0, pick(r, 2), 0, 0, {}}; },
+        {"load from computer", 2, [](Random &r) { return Step{0, pick(r, 2), 0, 0, 0, {}}; },
          [](Session &s, const Step &t) {
              HexImage image = fixture::templateImage();
              if (t.a)
@@ -256,13 +246,13 @@ const std::vector<Kind> &kinds()
              test::saveThroughControlBar(*s.w, s.dir);
              s.history.cleanNow(documentOf(*s.w));
          }},
-        {"undo", 8, [](Random &r) { return Step{0, pick(r, 2), 0, 0, {}}; },
+        {"undo", 8, [](Random &r) { return Step{0, pick(r, 2), 0, 0, 0, {}}; },
          [](Session &s, const Step &) {
              s.activate();
              test::pressUndo(s.w.get());
          },
          true},
-        {"redo", 5, [](Random &r) { return Step{0, pick(r, 2), 0, 0, {}}; },
+        {"redo", 5, [](Random &r) { return Step{0, pick(r, 2), 0, 0, 0, {}}; },
          [](Session &s, const Step &t) {
              s.activate();
              t.a ? test::pressRedo(s.w.get()) : test::pressRedoY(s.w.get());
@@ -272,33 +262,8 @@ const std::vector<Kind> &kinds()
     return all;
 }
 
-std::vector<Step> draw(unsigned seed, int length)
-{
-    Random r(seed);
-    int total = 0;
-    for (const Kind &k : kinds())
-        total += k.weight;
-    std::vector<Step> steps;
-    for (int i = 0; i < length; ++i) {
-        int roll = pick(r, total), kind = 0;
-        while (roll >= kinds()[size_t(kind)].weight)
-            roll -= kinds()[size_t(kind++)].weight;
-        Step s = kinds()[size_t(kind)].draw(r);
-        s.kind = kind;
-        steps.push_back(s);
-    }
-    return steps;
-}
-
-QString describe(const Step &s)
-{
-    return QStringLiteral("%1(%2, %3, %4%5)")
-        .arg(QLatin1String(kinds()[size_t(s.kind)].name))
-        .arg(s.a)
-        .arg(s.b)
-        .arg(s.c)
-        .arg(s.text.isNull() ? QString() : QStringLiteral(", \"%1\"").arg(s.text));
-}
+std::vector<Step> draw(unsigned seed, int length) { return session::draw(seed, length, kinds()); }
+QString describe(const Step &s) { return session::describe(s, kinds()); }
 
 // The window's own checks beside the history's: the title shows the mark,
 // and walking the history and back shows the same window.
@@ -379,7 +344,7 @@ private slots:
     {
         QFETCH(unsigned, seed);
         QFETCH(int, length);
-        const QString failure = session::failure<Step>(seed, draw(seed, length), play, describe);
+        const QString failure = session::failure(seed, draw(seed, length), play, describe);
         if (!failure.isEmpty())
             QFAIL(qPrintable(failure));
     }
