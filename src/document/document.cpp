@@ -1,4 +1,5 @@
 #include "document.h"
+#include "mapping/settings_map.h"
 
 namespace bq {
 
@@ -32,7 +33,7 @@ private:
 
 Snapshot Snapshot::of(const Model &model, const HexImage &image)
 {
-    return {model.ias, model.pages, model.settings, image.newLines};
+    return {model.ias, model.pages, model.settings, image.newLines, std::make_shared<std::string>()};
 }
 
 void Snapshot::restoreInto(Model &model, HexImage &image) const
@@ -50,8 +51,11 @@ bool Snapshot::operator==(const Snapshot &o) const
 
 Document::Document(QObject *parent) : QObject(parent), baseline(Snapshot::of(model, image))
 {
-    connect(&stack, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
-    connect(&stack, &QUndoStack::indexChanged, this, &Document::changed);
+    unmodifiedState = baseline;
+    connect(&stack, &QUndoStack::indexChanged, this, [this] {
+        updateModified();
+        emit changed();
+    });
 }
 
 bool Document::recordStep(const QString &label)
@@ -81,6 +85,7 @@ void Document::loadedImage(const QString &label, const QString &fileName)
     m_fileName = fileName;
     recordStep(label);
     stack.setClean();
+    setUnmodified();
     emit changed();
 }
 
@@ -90,6 +95,7 @@ void Document::startFresh(const QString &fileName)
     baseline = Snapshot::of(model, image);
     stack.clear();
     stack.setClean();
+    setUnmodified();
     emit changed();
 }
 
@@ -100,10 +106,48 @@ void Document::markSaved(const QString &fileName)
     // Edits made before the save and not yet recorded were saved with it.
     recordStep(tr("Edit"));
     stack.setClean();
+    setUnmodified();
     emit changed();
 }
 
-void Document::imageEncoded() { baseline.lines = image.newLines; }
+std::string Document::savedForm() const
+{
+    const bool known = Snapshot::of(model, image) == baseline;
+    if (known && !baseline.savedForm->empty())
+        return *baseline.savedForm;
+    if (!imageProblem(image.newLines).isEmpty())
+        return {};
+    HexImage encoded = image;
+    updatedata(encoded, model);
+    std::string form = encoded.toText();
+    if (known)
+        *baseline.savedForm = form;
+    return form;
+}
+
+void Document::updateModified()
+{
+    // Without an image to save into (none was loaded), the states compare.
+    const std::string form = savedForm();
+    const bool now = form.empty() ? Snapshot::of(model, image) != unmodifiedState : form != unmodifiedForm;
+    if (now != modified) {
+        modified = now;
+        emit modifiedChanged(modified);
+    }
+}
+
+void Document::setUnmodified()
+{
+    unmodifiedForm = savedForm();
+    unmodifiedState = Snapshot::of(model, image);
+    updateModified();
+}
+
+void Document::imageEncoded()
+{
+    // The same settings in the same bytes: a save of it writes what it did.
+    baseline.lines = image.newLines;
+}
 
 void Document::restore(const Snapshot &state)
 {

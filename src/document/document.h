@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QUndoStack>
 #include <functional>
+#include <memory>
 
 namespace bq {
 
@@ -18,6 +19,9 @@ struct Snapshot {
     std::array<PageRecord, PAGES> pages;
     Settings settings;
     std::vector<std::string> lines;
+    // What a save of this state writes, once asked for; shared by the copies
+    // of the state, so undo and redo do not encode it again.
+    std::shared_ptr<std::string> savedForm = std::make_shared<std::string>();
 
     static Snapshot of(const Model &model, const HexImage &image);
     void restoreInto(Model &model, HexImage &image) const;
@@ -52,7 +56,10 @@ public:
     // The model went into the image for a save; not a change of the settings.
     void imageEncoded();
 
-    bool isModified() const { return !stack.isClean(); }
+    // Whether a save would write other bytes than the last save or load did
+    // (or read): an edit taken back by hand, or one of a value no file
+    // keeps, leaves the settings unmodified.
+    bool isModified() const { return modified; }
     QString fileName() const { return m_fileName; }
 
     // Puts a recorded state back (used by the steps).
@@ -87,9 +94,18 @@ signals:
     void changed();
 
 private:
+    // What a save of the open settings would write; empty without an image.
+    std::string savedForm() const;
+    void updateModified();
+    void setUnmodified();
+
     QUndoStack stack;
     Snapshot baseline; // the state the newest step (or load) left
     QString m_fileName;
+    // What the last save wrote, or a save of what was loaded, and that state.
+    std::string unmodifiedForm;
+    Snapshot unmodifiedState;
+    bool modified = false;
 };
 
 } // namespace bq

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 namespace bq {
 
@@ -20,11 +21,11 @@ std::optional<int> byteField(const QJsonValue &v, int highest = 255)
 {
     if (!v.isDouble())
         return std::nullopt;
+    // Range first: a number beyond int has no int to compare with.
     const double d = v.toDouble();
-    const int i = static_cast<int>(d);
-    if (d != i || i < 0 || i > highest)
+    if (!(d >= 0 && d <= highest) || d != std::floor(d))
         return std::nullopt;
-    return i;
+    return static_cast<int>(d);
 }
 
 QJsonObject buttonObject(const IA &ia)

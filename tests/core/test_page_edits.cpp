@@ -234,6 +234,8 @@ private slots:
         QTest::newRow("byte above 255") << with("[80,255,255]", "[80,256,255]");
         QTest::newRow("negative byte") << with("[80,255,255]", "[80,-1,255]");
         QTest::newRow("fraction") << with("[80,255,255]", "[80,2.5,255]");
+        QTest::newRow("byte beyond int") << with("[80,255,255]", "[80,1e40,255]");
+        QTest::newRow("colour beyond int") << with("\"color\":7", "\"color\":-1e40");
         QTest::newRow("two numbers") << with("[80,255,255]", "[80,255]");
         QTest::newRow("five commands") << with("[80,255,255],", "");
         QTest::newRow("name too long") << with("Od d", "Odder");

@@ -70,6 +70,28 @@ private slots:
         QCOMPARE(modified.last().at(0).toBool(), true);
     }
 
+    // The mark says whether a save would write other bytes than the last
+    // save or load: not which steps lie between.
+    void modifiedFollowsTheBytes()
+    {
+        QSignalSpy modified(doc.get(), &Document::modifiedChanged);
+        const int colour = doc->model.ias[4].color;
+        doc->edit(QStringLiteral("red"), [](Model &m) { m.ias[4].color = 2; });
+        QVERIFY(doc->isModified());
+        doc->edit(QStringLiteral("back"), [colour](Model &m) { m.ias[4].color = colour; });
+        QVERIFY(!doc->isModified());
+        // Ticking auto-on while its cc is 0 stores nothing.
+        doc->edit(QStringLiteral("off"), [](Model &m) { m.settings.var_auto1_cc = 0; });
+        doc->markSaved(QStringLiteral("saved.hex"));
+        doc->edit(QStringLiteral("tick"), [](Model &m) { m.settings.var_exp1_auto_onoff = 1; });
+        QVERIFY(!doc->isModified());
+        doc->undoStack().undo();
+        doc->undoStack().undo();
+        QVERIFY(doc->isModified());
+        QCOMPARE(modified.count(), 5); // on, off, on with the cc, off at the save, on
+        QCOMPARE(modified.last().at(0).toBool(), true);
+    }
+
     // Encoding for a save touches the image but changes no setting.
     void encodingIsNoStep()
     {

@@ -3,35 +3,16 @@
 // A refused file leaves image and model as they were. An accepted one, saved
 // without edits, is well-formed Intel HEX, carries every byte the map does not
 // name as it was, and loads back into the same settings.
-#include "mapping/settings_map.h"
-#include "image_fixture.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "fuzz_support.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 using namespace bq;
+using fuzz::require;
+using fuzz::scratchPath;
 
 namespace {
-
-void require(bool holds, const char *what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "fuzz_image: %s\n", what);
-        std::abort();
-    }
-}
-
-QString scratchPath(const char *name)
-{
-    const QString dir = QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    return QStringLiteral("%1/bq_fuzz_%2_%3").arg(dir).arg(getpid()).arg(QLatin1String(name));
-}
 
 struct Start {
     HexImage image;
