@@ -85,7 +85,7 @@ const std::vector<Subcommand> &subcommands()
         {"sheet", "FILE -o OUT.pdf", "A printable sheet of the settings, one A4 page per button page.", true,
          runSheet},
         {"read", "-o OUT.hex", "Reads the settings from Tavik into a file.", false, runRead},
-        {"send", "FILE", "Sends the settings file to Tavik.", false, runSend},
+        {"send", "[--full] FILE", "Sends the settings file to Tavik: writes what differs from what Tavik holds, then checks every byte.", false, runSend},
         {"firmware", "FILE.hex", "Updates Tavik's firmware, saving its settings to a dated backup first.", false,
          runFirmware},
         {"compare", "FILE", "Reads Tavik and says, button by button, how it differs from FILE; exit 0 when equal, "

@@ -91,18 +91,20 @@ void reportRun(MainWindow &w, const DeviceTransfer &d, const Outcome &outcome)
         report(w, outcome);
 }
 
-// Sends the image; when what arrived differs from what was sent, the user
-// may send it again.
-Outcome sendOfferingRetry(MainWindow &w, DeviceTransfer &d)
+// Runs `send(full)`; when what Tavik holds afterwards differs from what was
+// sent, the user may send again as a full write.
+template <typename Send> Outcome sendOfferingRetry(MainWindow &w, DeviceTransfer &d, Send send)
 {
+    bool full = false;
     while (true) {
-        const Outcome sent = withProgress(w, d, [&] { return d.sendSettings(w.image); });
+        const Outcome sent = withProgress(w, d, [&] { return send(full); });
         if (sent.ok || d.lastDiagnosis().finding != Finding::VerifyFailed)
             return sent;
-        const auto again = dialogs::ask(&w, sent.message + QStringLiteral("\n\nSend again?"),
+        const auto again = dialogs::ask(&w, sent.message + QStringLiteral("\n\nSend again as a full write?"),
                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (again != QMessageBox::Yes)
             return Outcome::failure(QString());
+        full = true;
     }
 }
 
@@ -117,7 +119,41 @@ void offerRestore(MainWindow &w, DeviceTransfer &d, const Outcome &updated)
         return;
     }
     const QString backup = d.afterUpdate().backup;
-    reportRun(w, d, withProgress(w, d, [&] { return d.restoreSettings(backup); }));
+    reportRun(w, d, sendOfferingRetry(w, d, [&](bool full) { return d.restoreSettings(backup, full); }));
+}
+
+// Where runs are watched: reads what Tavik holds, shows what the send changes
+// there, writes what differs and checks every byte. Cancel changes nothing.
+void sendReadFirst(MainWindow &w, DeviceTransfer &d)
+{
+    HexImage toSend = w.image;
+    if (const Outcome encoded = encodeForSave(toSend, w.model); !encoded.ok) {
+        report(w, encoded);
+        return;
+    }
+    SendPlan plan;
+    const QByteArray text = QByteArray::fromStdString(toSend.toText());
+    if (const Outcome read = withProgress(w, d, [&] { return d.readBeforeSend(text, plan); }); !read.ok) {
+        reportRun(w, d, read);
+        return;
+    }
+    if (!plan.nothingToSend() && !confirmSendPlan(&w, d.exchangeFile(), w.model, plan))
+        return;
+    w.image = toSend;
+    w.document.imageEncoded();
+    Outcome sent{true, QLatin1String(kTavikAlreadyHolds)};
+    if (!plan.nothingToSend()) {
+        sent = sendOfferingRetry(w, d, [&](bool full) {
+            return d.writeAndVerify(plan, full, QStringLiteral("Sending to Tavik failed."));
+        });
+        if (sent.ok)
+            sent.message = QStringLiteral("Sent to Tavik\n\n") + sent.message + QLatin1Char('.');
+    }
+    if (sent.ok) {
+        w.document.markSaved();
+        w.readFromTavik = w.model;
+    }
+    reportRun(w, d, sent);
 }
 
 } // namespace
@@ -151,6 +187,10 @@ void MainWindow::press_save_to_device()
     DeviceTransfer &d = deviceOf(*this);
     if (d.busy())
         return;
+    if (d.watchesRuns()) {
+        sendReadFirst(*this, d);
+        return;
+    }
     // After a read in this run, the user first sees what the send changes on Tavik.
     if (readFromTavik && !confirmSend(this, *readFromTavik, model))
         return;
@@ -160,12 +200,9 @@ void MainWindow::press_save_to_device()
         return;
     }
     document.imageEncoded();
-    const Outcome sent = sendOfferingRetry(*this, d);
+    const Outcome sent = withProgress(*this, d, [&] { return d.sendSettings(image); });
     if (sent.ok)
         document.markSaved();
-    // A verified send is what Tavik now holds, so the next review compares with it.
-    if (sent.ok && readFromTavik && d.watchesRuns())
-        readFromTavik = model;
     reportRun(*this, d, sent);
 }
 

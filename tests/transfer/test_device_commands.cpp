@@ -24,6 +24,7 @@ public:
     QStringList events;
     QList<QByteArray> watchedAtRun; // file content at each run; "missing" when absent
     QList<RunResult> answers;
+    QByteArray chip = ":00000001FF\n";
 
     RunResult run(const Launch &l) override
     {
@@ -38,10 +39,14 @@ public:
         QFile f(watchedFile);
         watchedAtRun << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing"));
         f.close();
-        // A direct read leaves its file behind, as avrdude does (an empty EEPROM).
-        for (const QString &a : l.arguments)
+        // A direct write keeps the file as the chip's content, and a read
+        // leaves that behind, as avrdude does (at first an empty EEPROM).
+        for (const QString &a : l.arguments) {
+            if (a.startsWith(QLatin1String("eeprom:w:")))
+                chip = fixture::readFile(a.mid(9).chopped(2));
             if (a.startsWith(QLatin1String("eeprom:r:")))
-                fixture::writeFile(a.mid(9).chopped(2), ":00000001FF\n");
+                fixture::writeFile(a.mid(9).chopped(2), chip);
+        }
         return answers.isEmpty() ? RunResult{} : answers.takeFirst();
     }
     void pause(int seconds) override { events << QStringLiteral("pause %1").arg(seconds); }
@@ -87,6 +92,8 @@ struct Rig {
             return transfer.readSettings();
         if (operation == QLatin1String("send"))
             return transfer.sendSettings(fixture::blankImage());
+        if (operation == QLatin1String("send --full"))
+            return transfer.sendSettings(fixture::blankImage(), true);
         if (operation == QLatin1String("firmware"))
             return transfer.updateFirmware(resolved({firmware}).first(), kNow);
         return transfer.testConnection();
@@ -264,8 +271,14 @@ void TestDeviceCommands::recordedRuns_data()
 
     QTest::newRow("linux read") << Style::Direct << "read" << ""
                                 << QStringList{kDirect + "\n-U\neeprom:r:%EX%/temp.hex:i\nstall 20"};
+    // A send reads first; an avrdude that names no version gets the whole
+    // image, and the same run reads everything back. A full send asks nothing.
+    const QString writeAndReadBack = kDirect + "\n-U\neeprom:w:%EX%/temp.hex:i\n-U\neeprom:r:%EX%/readback.hex:i\nstall 20";
     QTest::newRow("linux send") << Style::Direct << "send" << ""
-                                << QStringList{kDirect + "\n-U\neeprom:w:%EX%/temp.hex:i\nstall 20"};
+                                << QStringList{kDirect + "\n-U\neeprom:r:%EX%/temp.hex:i\nstall 20",
+                                               "/opt/bq/avr/bin/avrdude\n-?\nstall 20", writeAndReadBack};
+    QTest::newRow("linux send --full") << Style::Direct << "send --full" << ""
+                                       << QStringList{writeAndReadBack};
     QTest::newRow("linux firmware, hostile")
         << Style::Direct << "firmware" << "/home/ann/it's \"new\"; $(rm -rf ~) & x.hex"
         << QStringList{kDirect + "\n-U\neeprom:r:%DOC%/Tavik settings backup 2026-12-15 05-30-12.hex:i\nstall 20",
@@ -312,7 +325,7 @@ void TestDeviceCommands::sendHandsTheImageOver()
     QFETCH(Style, style);
     Rig rig(style);
     QVERIFY(rig.perform(QStringLiteral("send")).ok);
-    QCOMPARE(rig.runner->watchedAtRun.first(), QByteArray::fromStdString(fixture::blankImage().toText()));
+    QCOMPARE(rig.runner->watchedAtRun.last(), QByteArray::fromStdString(fixture::blankImage().toText()));
 }
 
 void TestDeviceCommands::consoleFirmwareMustLieInTheWorkingFolder()
