@@ -13,21 +13,7 @@ namespace bq::test {
 constexpr int kEepromBytes = 4096;
 inline const QString kAvrdude = QStringLiteral("/usr/bin/avrdude");
 
-// Data bytes of an Intel HEX text, placed by address into `size` bytes of 0xFF.
-inline QByteArray hexBytes(const QByteArray &text, int size = kEepromBytes)
-{
-    QByteArray bytes(size, char(0xFF));
-    for (const std::string &line : fixture::splitLines(text)) {
-        const std::string r = fixture::bare(line);
-        if (r.size() < 11 || r[7] != '0' || r[8] != '0')
-            continue;
-        const int count = std::stoi(r.substr(1, 2), nullptr, 16);
-        const int address = std::stoi(r.substr(3, 4), nullptr, 16);
-        for (int i = 0; i < count && address + i < size; ++i)
-            bytes[address + i] = char(std::stoi(r.substr(9 + 2 * i, 2), nullptr, 16));
-    }
-    return bytes;
-}
+inline QByteArray hexBytes(const QByteArray &text, int size = kEepromBytes) { return fixture::eepromBytes(text, size); }
 
 inline QByteArray imageBytes(const HexImage &image) { return hexBytes(fixture::joined(image.newLines)); }
 

@@ -203,10 +203,11 @@ void TestDeviceCare::failedTransfersLeadWithOnePlainSentence_data()
     const QStringList m128{"--signature", "1E9702"};
     QTest::newRow("read, no chip") << read << refuse << avrdude << kTargetSilent
                                    << "Reading from Tavik failed; nothing was changed.";
-    QTest::newRow("send, no chip") << send << refuse << avrdude << kTargetSilent << "Sending to Tavik failed.";
+    const QString readFirst = QStringLiteral("Reading Tavik before sending failed; nothing was written.");
+    QTest::newRow("send, no chip") << send << refuse << avrdude << kTargetSilent << readFirst;
     QTest::newRow("read, another chip") << read << m128 << avrdude << kWrongChip
                                         << "Reading from Tavik failed; nothing was changed.";
-    QTest::newRow("send, another chip") << send << m128 << avrdude << kWrongChip << "Sending to Tavik failed.";
+    QTest::newRow("send, another chip") << send << m128 << avrdude << kWrongChip << readFirst;
     QTest::newRow("firmware, another chip")
         << firmware << m128 << avrdude << kWrongChip
         << "The settings could not be saved before the update, so the firmware was not written.";
@@ -248,19 +249,25 @@ void TestDeviceCare::failedTransfersLeadWithOnePlainSentence()
 
 void TestDeviceCare::aDifferenceAfterSendingOffersToSendAgain()
 {
-    QVERIFY(controller->start(controllerEeprom(0x01, 0x01), {"--mode", "corrupt"}));
-    dialogs::queueAnswer(QMessageBox::Yes);
+    // Tavik holds another byte at 0x0123, so that page is written, and the cell there is faulty.
+    QByteArray onTavik = controllerEeprom(0x01, 0x01);
+    onTavik[0x123] = char(onTavik[0x123] ^ 0x01);
+    QVERIFY(controller->start(onTavik, {"--mode", "corrupt", "--written", dir->filePath("written")}));
+    dialogs::queueAnswer(QMessageBox::Ok);  // the review: Send
+    dialogs::queueAnswer(QMessageBox::Yes); // send again as a full write
     dialogs::queueAnswer(QMessageBox::No);
 
     press(QStringLiteral("button_save_to_device"));
 
     const QStringList told = texts(dialogs::takeShown());
-    QCOMPARE(told.size(), 2);
-    for (const QString &text : told) {
+    QCOMPARE(told.size(), 3);
+    for (const QString &text : told.mid(1)) {
         QVERIFY2(text.startsWith(kDifferent + QStringLiteral("\n\nSending to Tavik failed.")), qPrintable(text));
-        QVERIFY2(text.endsWith(QStringLiteral("avrdude done.  Thank you.\n\nSend again?")), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("avrdude done.  Thank you.\n\nSend again as a full write?")),
+                 qPrintable(text));
     }
-    // Sent twice: everything but the one faulty cell arrived.
+    // Two pages, then every page: everything but the one faulty cell arrived.
+    QCOMPARE(fixture::readFile(dir->filePath("written")).trimmed(), QByteArray::number(16 + 4096));
     QByteArray expected = test::imageBytes(window->image);
     expected[0x123] = char(expected[0x123] ^ 0x01);
     QCOMPARE(controller->eepromNow(), expected);

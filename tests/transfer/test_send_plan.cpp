@@ -15,21 +15,7 @@ namespace {
 
 constexpr int kSize = 4096;
 
-// The template's EEPROM bytes, read here byte by byte from the record text.
-QByteArray bytesOf(const HexImage &image)
-{
-    QByteArray bytes(kSize, char(0xFF));
-    for (const std::string &line : image.newLines) {
-        const std::string r = fixture::bare(line);
-        if (r.substr(7, 2) != "00")
-            continue;
-        const int count = std::stoi(r.substr(1, 2), nullptr, 16);
-        const int address = std::stoi(r.substr(3, 4), nullptr, 16);
-        for (int i = 0; i < count; ++i)
-            bytes[address + i] = char(std::stoi(r.substr(9 + 2 * i, 2), nullptr, 16));
-    }
-    return bytes;
-}
+QByteArray bytesOf(const HexImage &image) { return fixture::eepromBytes(fixture::joined(image.newLines)); }
 
 QByteArray textOf(const HexImage &image) { return QByteArray::fromStdString(image.toText()); }
 
