@@ -236,7 +236,8 @@ Outcome DeviceTransfer::sendSettings(const HexImage &image, bool full)
     QScopedValueRollback<bool> guard(busy_, true);
     diagnosis_ = {};
     if (setup.style == DeviceSetup::Style::Direct)
-        return sendDirect(QByteArray::fromStdString(image.toText()), full, QStringLiteral("Sending to Tavik failed."));
+        return sendDirect(QByteArray::fromStdString(image.toText()), full, QStringLiteral("Sending to Tavik failed."),
+                          QLatin1String(kReadBeforeSendFailed));
     if (const Outcome folder = makeFolder(setup.exchangeFolder, QStringLiteral("the exchange file")); !folder.ok)
         return folder;
     if (const Outcome written = image.write_hex_with_checksums(exchangeFile()); !written.ok)
@@ -249,7 +250,8 @@ Outcome DeviceTransfer::sendSettings(const HexImage &image, bool full)
     return started.ok ? terminalWaitAndClose(kWriteWait) : started;
 }
 
-Outcome DeviceTransfer::sendDirect(const QByteArray &hexText, bool full, const QString &failedWhat)
+Outcome DeviceTransfer::sendDirect(const QByteArray &hexText, bool full, const QString &failedWhat,
+                                   const QString &readFailedWhat)
 {
     SendPlan plan;
     if (full) {
@@ -259,7 +261,7 @@ Outcome DeviceTransfer::sendDirect(const QByteArray &hexText, bool full, const Q
         plan = planSend(*image, hexText, QByteArray());
         if (const Outcome folder = makeFolder(setup.exchangeFolder, QStringLiteral("the exchange file")); !folder.ok)
             return folder;
-    } else if (const Outcome read = readBeforeSend(hexText, plan); !read.ok) {
+    } else if (const Outcome read = readBeforeSend(hexText, plan, readFailedWhat); !read.ok) {
         return read;
     }
     if (plan.nothingToSend())
@@ -267,7 +269,7 @@ Outcome DeviceTransfer::sendDirect(const QByteArray &hexText, bool full, const Q
     return writeAndVerify(plan, full, failedWhat);
 }
 
-Outcome DeviceTransfer::readBeforeSend(const QByteArray &hexText, SendPlan &plan)
+Outcome DeviceTransfer::readBeforeSend(const QByteArray &hexText, SendPlan &plan, const QString &failedWhat)
 {
     QScopedValueRollback<bool> guard(busy_, true);
     diagnosis_ = {};
@@ -278,8 +280,7 @@ Outcome DeviceTransfer::readBeforeSend(const QByteArray &hexText, SendPlan &plan
         return folder;
     if (const Outcome removed = removeExchangeFile(); !removed.ok)
         return removed;
-    const Outcome read = readDirectInto(exchangeFile(), QStringLiteral("Reading what Tavik holds now"),
-                                        QStringLiteral("Reading Tavik before sending failed; nothing was written."));
+    const Outcome read = readDirectInto(exchangeFile(), QStringLiteral("Reading what Tavik holds now"), failedWhat);
     if (!read.ok)
         return read;
     const std::optional<QByteArray> onTavik = eepromContent(exchangeFile());
@@ -466,7 +467,7 @@ Outcome DeviceTransfer::restoreSettings(const QString &backup, bool full)
     QFile file(backup);
     if (!file.open(QIODevice::ReadOnly))
         return Outcome::failure(what + QStringLiteral("\n\n") + file.errorString());
-    const Outcome sent = sendDirect(file.readAll(), full, what);
+    const Outcome sent = sendDirect(file.readAll(), full, what, what);
     return sent.ok ? Outcome{true, QStringLiteral("Settings restored")} : sent;
 }
 

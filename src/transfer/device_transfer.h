@@ -17,6 +17,9 @@
 
 namespace bq {
 
+// A send whose first read failed says so; nothing was written then.
+constexpr const char *kReadBeforeSendFailed = "Reading Tavik before sending failed; nothing was written.";
+
 struct DeviceSetup {
     enum class Style { Console, Terminal, Direct };
     Style style = Style::Direct;
@@ -73,7 +76,8 @@ public:
     // Direct, a send in two steps so the window can show what it changes in
     // between: read what Tavik holds now and compare it with `hexText` (the
     // image as a full send writes it); nothing is written.
-    Outcome readBeforeSend(const QByteArray &hexText, SendPlan &plan);
+    Outcome readBeforeSend(const QByteArray &hexText, SendPlan &plan,
+                           const QString &failedWhat = QLatin1String(kReadBeforeSendFailed));
     // Then write what the plan says (everything when `full`) and verify every
     // byte. A failure message opens with `failedWhat`.
     Outcome writeAndVerify(const SendPlan &plan, bool full, const QString &failedWhat);
@@ -113,7 +117,7 @@ private:
     Outcome readDirect();
     Outcome readDirectInto(const QString &file, const QString &step, const QString &failedWhat);
     // The whole direct send of an Intel HEX text.
-    Outcome sendDirect(const QByteArray &hexText, bool full, const QString &failedWhat);
+    Outcome sendDirect(const QByteArray &hexText, bool full, const QString &failedWhat, const QString &readFailedWhat);
     // What the last read-back found against the image; -1 when it matched.
     Outcome checkReadBack(const SendPlan &plan, const RunResult &run, const QString &failedWhat);
     QString readBackFile() const;

@@ -44,7 +44,7 @@ private slots:
 private:
     bool startController(const QByteArray &eeprom, const QStringList &extra = {});
     Run send(const QStringList &arguments);
-    int written() const { return fixture::readFile(dir->filePath("written")).trimmed().toInt(); }
+    int bytesWritten() const { return fixture::readFile(dir->filePath("written")).trimmed().toInt(); }
     QByteArray eeprom() const { return fixture::readFile(dir->filePath("eeprom.bin")); }
 
     // The template as `send` writes it, and the same with IA 1 named "Bnch".
@@ -189,7 +189,7 @@ void TestSendCommand::sendWritesWhatDiffersAndChecksEveryByte()
     QVERIFY2(r.status == status, qPrintable(r.err));
     for (const QString &part : told)
         QVERIFY2(r.err.contains(part), qPrintable(r.err));
-    QCOMPARE(written(), written);
+    QCOMPARE(bytesWritten(), written);
     QByteArray expected = holds == "before" ? before : bytes(file);
     if (holds == "corrupt")
         expected[0x123] = char(expected[0x123] ^ 0x01);
@@ -213,7 +213,7 @@ void TestSendCommand::aByteChangedBehindTheEditorsBackIsCaught()
     QVERIFY2(caught.err.contains(kOfferFull + QStringLiteral(" brisko-quarnel send --full ") + path),
              qPrintable(caught.err));
     QVERIFY2(!caught.err.contains("written and verified"), qPrintable(caught.err));
-    QCOMPARE(written(), 8);
+    QCOMPARE(bytesWritten(), 8);
 
     const Run full = send({"--full", path});
     QVERIFY2(full.status == 0, qPrintable(full.err));

@@ -112,7 +112,7 @@ const char *kUsage =
     "  --usbasp-timing   EEPROM writes take as long as on a stock USBasp, 9.6 ms\n"
     "                    per byte; reads stay fast.\n"
     "  --written FILE    the number of EEPROM bytes written since the start, as\n"
-    "                    decimal text, rewritten whenever an avrdude run ends.\n"
+    "                    decimal text, rewritten after every EEPROM write.\n"
     "  --change-after-run N:ADDR:VALUE  once N avrdude runs have ended, the\n"
     "                    EEPROM byte at ADDR becomes VALUE (both hex), as if the\n"
     "                    controller had been edited on its own.\n";
@@ -469,6 +469,7 @@ uint8_t ispWriteEeprom(Device &d, const uint8_t *c)
 {
     d.storeEeprom(ispWord(c), c[3]);
     d.saveEeprom();
+    d.saveWritten();
     return c[3];
 }
 
@@ -577,6 +578,7 @@ Reply cmdProgPage(Device &d, const Bytes &c)
         for (size_t i = 0; i < len; ++i)
             d.storeEeprom(start + i, c[4 + i]);
         d.saveEeprom();
+        d.saveWritten();
         return okReply();
     }
     for (size_t i = 0; i < len; ++i)
