@@ -147,25 +147,31 @@ void TestDeviceCare::failedCheckOrRestoreKeepsTheBackup_data()
 {
     QTest::addColumn<QStringList>("simulator");
     QTest::addColumn<QStringList>("told"); // parts of the last box, in this order
+    QTest::addColumn<bool>("offeredAgain");  // the last box asks to send again as a full write (No)
 
     QTest::newRow("read-back after the flash fails")
         << QStringList{"--stall-after-flash"}
         << QStringList{"The firmware was written, but whether Tavik kept its settings could not be checked.",
-                       "The settings were saved first to:\n%BACKUP%", "no progress for 2 seconds"};
+                       "The settings were saved first to:\n%BACKUP%", "no progress for 2 seconds"}
+        << false;
     QTest::newRow("putting them back fails")
         << QStringList{"--mode", "corrupt"}
         << QStringList{kDifferent, "The settings could not be put back. The backup is unchanged at:\n%BACKUP%",
-                       "avrdude done.  Thank you."};
+                       "avrdude done.  Thank you.", "Send again as a full write?"}
+        << true;
 }
 
 void TestDeviceCare::failedCheckOrRestoreKeepsTheBackup()
 {
     QFETCH(QStringList, simulator);
     QFETCH(QStringList, told);
+    QFETCH(bool, offeredAgain);
     const QByteArray before = controllerEeprom(0x01, 0x01);
     QVERIFY(controller->start(before, simulator));
     device->setup.stallSeconds = 2;
     dialogs::queueAnswer(QMessageBox::Yes);
+    if (offeredAgain)
+        dialogs::queueAnswer(QMessageBox::No);
 
     updateFirmware();
 
@@ -173,7 +179,7 @@ void TestDeviceCare::failedCheckOrRestoreKeepsTheBackup()
     QVERIFY(!backup.isEmpty());
     const QList<dialogs::Shown> shown = dialogs::takeShown();
     QVERIFY(!shown.isEmpty());
-    QCOMPARE(shown.last().kind, dialogs::Shown::Error);
+    QCOMPARE(shown.last().kind, offeredAgain ? dialogs::Shown::Information : dialogs::Shown::Error);
     const QString text = shown.last().text;
     qsizetype at = 0;
     for (QString part : told) {
