@@ -74,15 +74,22 @@ measure() {
     stop_sim
     local held=differs
     srec_cmp "$work/eeprom.hex" -intel "$image" -intel > /dev/null 2>&1 && held="holds the image"
-    printf 'send, %-44s %6.1f s  %4d bytes written  (exit %d, Tavik %s)\n' "$label" \
-        "$(awk -v ms=$((t1 - t0)) 'BEGIN{print ms/1000}')" "$(cat "$work/written")" "$rc" "$held"
+    last_ms=$((t1 - t0))
+    printf 'send, %-48s %5.1f s  %4d bytes written  (exit %d, Tavik %s)\n' "$label" \
+        "$(awk -v ms="$last_ms" 'BEGIN{print ms/1000}')" "$(cat "$work/written")" "$rc" "$held"
 }
 base=$work/base.hex
 measure "one-button change" "$base" "$work/one.hex" "$program" send "$work/one.hex" "${programmer[@]}"
 measure "page swap (buttons of pages 1 and 2)" "$base" "$work/swap.hex" "$program" send "$work/swap.hex" "${programmer[@]}"
 # Every byte differs: Tavik holds the template with each byte changed.
 measure "whole new image" "$work/other.hex" "$base" "$program" send "$base" "${programmer[@]}"
+whole_ms=$last_ms
 measure "whole new image, avrdude alone" "$work/other.hex" "$base" \
     avrdude -p m1284p "${programmer[@]}" -U "eeprom:w:$base:i"
+alone_ms=$last_ms
+# What one avrdude run that reads everything costs here; a send makes two.
+measure "avrdude alone reading the whole EEPROM" "$base" "$base" \
+    avrdude -p m1284p "${programmer[@]}" -U "eeprom:r:$work/read.hex:i"
 measure "one-button change, send --full (a whole write)" "$base" "$work/one.hex" \
     "$program" send --full "$work/one.hex" "${programmer[@]}"
+echo "send, whole new image against avrdude alone: $(awk -v a="$whole_ms" -v b="$alone_ms" 'BEGIN{printf "%.2f", a/b}') x"
