@@ -2,6 +2,7 @@
 // simulated controller. What the controller holds afterwards is compared
 // byte for byte with the file, and the bytes it wrote are counted.
 #include "image_fixture.h"
+#include "sim_process.h"
 
 #include <QFile>
 #include <QProcess>
@@ -42,15 +43,19 @@ private slots:
     void aByteChangedBehindTheEditorsBackIsCaught();
 
 private:
-    bool startController(const QByteArray &eeprom, const QStringList &extra = {});
+    bool startController(const QByteArray &eeprom, const QStringList &extra = {})
+    {
+        controller = std::make_unique<test::SimProcess>(dir->path());
+        return controller->start(eeprom, extra);
+    }
     Run send(const QStringList &arguments);
-    int bytesWritten() const { return fixture::readFile(dir->filePath("written")).trimmed().toInt(); }
-    QByteArray eeprom() const { return fixture::readFile(dir->filePath("eeprom.bin")); }
+    int bytesWritten() const { return controller->written(); }
+    QByteArray eeprom() const { return controller->eepromNow(); }
 
     // The template as `send` writes it, and the same with IA 1 named "Bnch".
     HexImage base, oneButton;
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QProcess> controller;
+    std::unique_ptr<test::SimProcess> controller;
 };
 
 void TestSendCommand::initTestCase()
@@ -74,26 +79,8 @@ void TestSendCommand::init() { dir = std::make_unique<QTemporaryDir>(); }
 
 void TestSendCommand::cleanup()
 {
-    if (controller) {
-        controller->terminate();
-        controller->waitForFinished(5000);
-    }
     controller.reset();
     dir.reset();
-}
-
-bool TestSendCommand::startController(const QByteArray &eeprom, const QStringList &extra)
-{
-    if (!fixture::writeFile(dir->filePath("eeprom.bin"), eeprom))
-        return false;
-    controller = std::make_unique<QProcess>();
-    controller->start(QStringLiteral(BQ_SIM), QStringList{"--link", dir->filePath("tty"), "--eeprom",
-                                                          dir->filePath("eeprom.bin"), "--written",
-                                                          dir->filePath("written")} + extra);
-    QByteArray out;
-    while (!out.contains("ready\n") && controller->waitForReadyRead(5000))
-        out += controller->readAllStandardOutput();
-    return out.contains("ready\n");
 }
 
 Run TestSendCommand::send(const QStringList &arguments)
@@ -104,7 +91,7 @@ Run TestSendCommand::send(const QStringList &arguments)
     env.insert("PATH", dir->filePath("bin") + ":/usr/bin:/bin");
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(kProgram, QStringList{"send"} + arguments + QStringList{"-c", "arduino", "-P", dir->filePath("tty"), "-b", "115200"});
+    p.start(kProgram, QStringList{"send"} + arguments + QStringList{"-c", "arduino", "-P", controller->link, "-b", "115200"});
     Run r;
     if (p.waitForFinished(120000))
         r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;

@@ -2,6 +2,7 @@
 // The simulated controller (tests/sim/stk500_sim) on a pseudo-terminal, for
 // window tests that run the real avrdude, and the EEPROM contents they use.
 #include "image_fixture.h"
+#include "sim_process.h"
 #include "transfer/device_transfer.h"
 #include "window_fixture.h"
 
@@ -28,30 +29,9 @@ inline QByteArray controllerEeprom(int major, int minor)
 }
 
 // The simulated controller, for the length of one test.
-class Controller {
+class Controller : public SimProcess {
 public:
-    explicit Controller(const QTemporaryDir &dir)
-        : link(dir.filePath(QStringLiteral("tty"))), eeprom(dir.filePath(QStringLiteral("eeprom.bin"))),
-          flash(dir.filePath(QStringLiteral("flash.bin")))
-    {
-    }
-    ~Controller()
-    {
-        process.terminate();
-        process.waitForFinished(5000);
-    }
-    bool start(const QByteArray &content, const QStringList &extra = {})
-    {
-        if (!fixture::writeFile(eeprom, content))
-            return false;
-        process.start(QStringLiteral(BQ_SIM),
-                      QStringList{"--link", link, "--eeprom", eeprom, "--flash-out", flash} + extra);
-        QByteArray out;
-        while (!out.contains("ready\n") && process.waitForReadyRead(5000))
-            out += process.readAllStandardOutput();
-        return out.contains("ready\n");
-    }
-    QByteArray eepromNow() const { return fixture::readFile(eeprom); }
+    explicit Controller(const QTemporaryDir &dir) : SimProcess(dir.path()) {}
 
     // A direct setup that reaches this controller with the real avrdude.
     DeviceSetup setup(const QTemporaryDir &dir) const
@@ -64,9 +44,6 @@ public:
         s.backupFolder = dir.filePath(QStringLiteral("Documents"));
         return s;
     }
-
-    const QString link, eeprom, flash;
-    QProcess process;
 };
 
 // A started window whose transfers reach a fresh simulated controller: what

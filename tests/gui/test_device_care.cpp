@@ -258,7 +258,7 @@ void TestDeviceCare::aDifferenceAfterSendingOffersToSendAgain()
     // Tavik holds another byte at 0x0123, so that page is written, and the cell there is faulty.
     QByteArray onTavik = controllerEeprom(0x01, 0x01);
     onTavik[0x123] = char(onTavik[0x123] ^ 0x01);
-    QVERIFY(controller->start(onTavik, {"--mode", "corrupt", "--written", dir->filePath("written")}));
+    QVERIFY(controller->start(onTavik, {"--mode", "corrupt"}));
     dialogs::queueAnswer(QMessageBox::Ok);  // the review: Send
     dialogs::queueAnswer(QMessageBox::Yes); // send again as a full write
     dialogs::queueAnswer(QMessageBox::No);
@@ -273,7 +273,7 @@ void TestDeviceCare::aDifferenceAfterSendingOffersToSendAgain()
                  qPrintable(text));
     }
     // Two pages, then every page: everything but the one faulty cell arrived.
-    QCOMPARE(fixture::readFile(dir->filePath("written")).trimmed(), QByteArray::number(16 + 4096));
+    QCOMPARE(controller->written(), 16 + 4096);
     QByteArray expected = test::imageBytes(window->image);
     expected[0x123] = char(expected[0x123] ^ 0x01);
     QCOMPARE(controller->eepromNow(), expected);

@@ -2,6 +2,7 @@
 // the simulated controller: the send reads Tavik first, and the user sees
 // what it changes compared with what Tavik holds now, and may cancel.
 #include "image_fixture.h"
+#include "sim_controller.h"
 #include "transfer/device_transfer.h"
 #include "user_actions.h"
 #include "window_fixture.h"
@@ -53,48 +54,26 @@ private:
         test::retype(entry, name);
         QTest::keyClick(entry, Qt::Key_Return);
     }
-    QByteArray eeprom() const { return fixture::readFile(dir->filePath("eeprom.bin")); }
-    QByteArray written() const { return fixture::readFile(dir->filePath("written")).trimmed(); }
-    void startController(const QStringList &extra = {});
+    QByteArray eeprom() const { return controller->eepromNow(); }
+    QByteArray written() const { return QByteArray::number(controller->written()); }
+    void startController(const QStringList &extra = {}) { QVERIFY(controller->start(templateEeprom(), extra)); }
 
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QProcess> controller;
+    std::unique_ptr<test::Controller> controller;
     std::unique_ptr<MainWindow> window;
 };
 
 void TestSendReview::init()
 {
     dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(fixture::writeFile(dir->filePath("eeprom.bin"), templateEeprom()));
+    controller = std::make_unique<test::Controller>(*dir);
     window = test::startedWindow();
-    DeviceSetup setup;
-    setup.style = DeviceSetup::Style::Direct;
-    setup.avrdude.program = QStringLiteral("/usr/bin/avrdude");
-    setup.avrdude.programmer = {"-c", "arduino", "-P", dir->filePath("tty"), "-b", "115200"};
-    setup.exchangeFolder = dir->filePath("exchange");
-    setup.backupFolder = dir->filePath("Documents");
-    window->device = new DeviceTransfer(setup, window.get());
-}
-
-void TestSendReview::startController(const QStringList &extra)
-{
-    controller = std::make_unique<QProcess>();
-    controller->start(QStringLiteral(BQ_SIM), QStringList{"--link", dir->filePath("tty"), "--eeprom",
-                                                          dir->filePath("eeprom.bin"), "--written",
-                                                          dir->filePath("written")} + extra);
-    QByteArray out;
-    while (!out.contains("ready\n") && controller->waitForReadyRead(5000))
-        out += controller->readAllStandardOutput();
-    QVERIFY(out.contains("ready\n"));
+    window->device = new DeviceTransfer(controller->setup(*dir), window.get());
 }
 
 void TestSendReview::cleanup()
 {
     window.reset();
-    if (controller) {
-        controller->terminate();
-        controller->waitForFinished(5000);
-    }
     controller.reset();
     dir.reset();
     dialogs::setRecording(true);
