@@ -160,16 +160,19 @@ Outcome DeviceTransfer::terminalWaitAndClose(int seconds)
 RunResult DeviceTransfer::avrdude(const QStringList &operations, const QString &step)
 {
     emit stepStarted(step);
-    Launch l{setup.avrdude.program, avrdudeArguments(setup.avrdude, operations), QString(), setup.stallSeconds};
+    Launch l = directLaunch();
+    l.arguments = avrdudeArguments(setup.avrdude, operations);
     return runner_->run(l);
 }
 
 QString DeviceTransfer::failed(const QString &what, const RunResult &result)
 {
     diagnosis_ = diagnose(result, probeUsb());
-    const QString told = runFailure(what, result, {setup.avrdude.program, {}, {}, setup.stallSeconds});
+    const QString told = runFailure(what, result, directLaunch());
     return diagnosis_.sentence.isEmpty() ? told : diagnosis_.sentence + QStringLiteral("\n\n") + told;
 }
+
+Launch DeviceTransfer::directLaunch() const { return {setup.avrdude.program, {}, {}, setup.stallSeconds}; }
 
 std::optional<UsbaspAccess> DeviceTransfer::probeUsb() const
 {
@@ -306,9 +309,10 @@ Outcome DeviceTransfer::writeExchangeFile(const QByteArray &text)
 bool DeviceTransfer::partialWritesAllowed()
 {
     if (versionOf_ != setup.avrdude.program) {
-        const RunResult usage = runner_->run({setup.avrdude.program, {QStringLiteral("-?")}, {}, setup.stallSeconds});
+        Launch usage = directLaunch();
+        usage.arguments = QStringList{QStringLiteral("-?")};
         versionOf_ = setup.avrdude.program;
-        partialWrites_ = writesOnlyFileBytes(usage.output);
+        partialWrites_ = writesOnlyFileBytes(runner_->run(usage).output);
     }
     return partialWrites_;
 }
@@ -350,16 +354,18 @@ Outcome DeviceTransfer::checkReadBack(const SendPlan &plan, const RunResult &run
 {
     if (!run.succeeded()) {
         const QString message = failed(failedWhat, run);
+        const Diagnosis found = diagnosis_;
         // avrdude's own check failed: read everything back for the first address that differs.
-        if (diagnosis_.finding != Finding::VerifyFailed
-            || !readDirectInto(readBackFile(), QStringLiteral("Verifying every byte"), failedWhat).ok)
+        const bool readBack = found.finding == Finding::VerifyFailed
+            && readDirectInto(readBackFile(), QStringLiteral("Verifying every byte"), failedWhat).ok;
+        diagnosis_ = found;
+        if (!readBack)
             return Outcome::failure(message);
     }
     const std::optional<QByteArray> back = eepromContent(readBackFile());
     if (!back)
-        return Outcome::failure(run.succeeded() ? QStringLiteral("%1\n\nWhat avrdude read back is not readable:\n%2")
-                                                      .arg(failedWhat, readBackFile())
-                                                : failed(failedWhat, run));
+        return Outcome::failure(
+            QStringLiteral("%1\n\nWhat avrdude read back is not readable:\n%2").arg(failedWhat, readBackFile()));
     const int first = firstDifference(plan.image, *back);
     if (first < 0)
         return Outcome::success();
@@ -367,13 +373,12 @@ Outcome DeviceTransfer::checkReadBack(const SendPlan &plan, const RunResult &run
                   QStringLiteral("What Tavik holds now differs from what was sent, first at address 0x%1.")
                       .arg(first, 4, 16, QLatin1Char('0')),
                   false, first};
-    QString text = diagnosis_.sentence + QStringLiteral("\n\n") + failedWhat;
-    const QString lines = lastLines(run.output);
+    QString told = failedWhat;
     if (!run.succeeded())
-        text += QStringLiteral("\n\n") + reason(run, {setup.avrdude.program, {}, {}, setup.stallSeconds});
-    if (!lines.isEmpty())
-        text += QStringLiteral("\n\n") + lines;
-    return Outcome::failure(text);
+        told = runFailure(failedWhat, run, directLaunch());
+    else if (const QString lines = lastLines(run.output); !lines.isEmpty())
+        told += QStringLiteral("\n\n") + lines;
+    return Outcome::failure(diagnosis_.sentence + QStringLiteral("\n\n") + told);
 }
 
 Outcome DeviceTransfer::updateFirmware(const QString &firmwareFile, const QDateTime &now)

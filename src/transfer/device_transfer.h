@@ -129,6 +129,8 @@ private:
     // The message of a failed direct run: the doctor's sentence first, then
     // what failed and avrdude's last lines.
     QString failed(const QString &what, const RunResult &result);
+    // avrdude as a direct run starts it, before its arguments.
+    Launch directLaunch() const;
 
     std::unique_ptr<ProgramRunner> runner_;
     bool busy_ = false;
