@@ -141,6 +141,8 @@ private slots:
     void directFailuresSayWhatHappened_data();
     void directFailuresSayWhatHappened();
     void failedBackupMeansNoFlash();
+    void noExchangeFolderMeansNothingRuns_data();
+    void noExchangeFolderMeansNothingRuns();
     void progressBars_data();
     void progressBars();
 };
@@ -386,6 +388,27 @@ void TestDeviceCommands::failedBackupMeansNoFlash()
     QVERIFY(!outcome.ok);
     QVERIFY2(outcome.message.contains(QStringLiteral("firmware was not written")), qPrintable(outcome.message));
     QCOMPARE(rig.runner->events.size(), 1);
+}
+
+void TestDeviceCommands::noExchangeFolderMeansNothingRuns_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("send") << "send";
+    QTest::newRow("send --full") << "send --full";
+}
+
+void TestDeviceCommands::noExchangeFolderMeansNothingRuns()
+{
+    QFETCH(QString, operation);
+    Rig rig(Style::Direct);
+    // A file where the folder should be: it cannot be created.
+    const QString blocker = rig.dir.filePath(QStringLiteral("file"));
+    QVERIFY(fixture::writeFile(blocker, "x"));
+    rig.transfer.setup.exchangeFolder = blocker + QStringLiteral("/exchange");
+    const Outcome outcome = rig.perform(operation);
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.message.contains(rig.transfer.setup.exchangeFolder), qPrintable(outcome.message));
+    QVERIFY(rig.runner->events.isEmpty());
 }
 
 void TestDeviceCommands::progressBars_data()
