@@ -14,6 +14,7 @@ fi
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(free -g | awk '/Mem:/{print $2}') GiB"
 "$build/bench_core"
 QT_QPA_PLATFORM=offscreen "$build/bench_load"
+"$(dirname "$0")/bench_send.sh" "$build"
 if [ ! -x "$build/paint_watch" ]; then
   echo "start-up: not measured (paint_watch needs libxcb-damage0-dev: tools/install-deps.sh)"
   exit 0

@@ -86,7 +86,7 @@ const std::vector<Subcommand> &subcommands()
         {"sheet", "FILE -o OUT.pdf", "A printable sheet of the settings, one A4 page per button page.", true,
          runSheet},
         {"read", "-o OUT.hex", "Reads the settings from Tavik into a file.", false, runRead},
-        {"send", "FILE", "Sends the settings file to Tavik.", false, runSend},
+        {"send", "[--full] FILE", "Sends the settings file to Tavik: writes what differs from what Tavik holds, then checks every byte.", false, runSend},
         {"firmware", "FILE.hex", "Updates Tavik's firmware, saving its settings to a dated backup first.", false,
          runFirmware},
         {"compare", "FILE", "Reads Tavik and says, button by button, how it differs from FILE; exit 0 when equal, "
@@ -105,9 +105,12 @@ std::optional<int> run(int argc, char **argv)
         return std::nullopt;
     std::unique_ptr<QCoreApplication> app;
     if (command && command->drawsPictures) {
-        // Drawing needs fonts, not a screen.
+        // Drawing needs fonts, not a screen; Windows always has its own
+        // font system, which the offscreen platform there does not use.
+#ifndef Q_OS_WIN
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
         app = std::make_unique<QGuiApplication>(argc, argv);
         installBundledFonts(programFolder());
     } else {

@@ -110,20 +110,31 @@ int runRead(const QStringList &arguments)
 int runSend(const QStringList &arguments)
 {
     QCommandLineParser parser;
+    const QCommandLineOption full(QStringLiteral("full"),
+                                  QStringLiteral("Write every page, not only those that differ from what Tavik holds."));
+    parser.addOption(full);
     const ProgrammerOptions programmer;
     programmer.addTo(parser);
     if (const int status = parse(parser, arguments, {QStringLiteral("FILE The settings file (.hex) to send.")});
         status >= 0)
         return status;
+    const QString file = parser.positionalArguments()[0];
     HexImage image;
     Model model;
-    if (!loadSettings(parser.positionalArguments()[0], image, model))
+    if (!loadSettings(file, image, model))
         return Refused;
     if (const Outcome encoded = encodeForSave(image, model); !encoded.ok)
         return report(encoded);
     DeviceTransfer device(setupFor(parser, programmer));
-    StderrProgress progress(device);
-    return report(device.sendSettings(image));
+    Outcome sent;
+    {
+        StderrProgress progress(device);
+        sent = device.sendSettings(image, parser.isSet(full));
+    }
+    if (!sent.ok && device.lastDiagnosis().finding == Finding::VerifyFailed)
+        sent.message += QStringLiteral("\n\nTo send it again as a full write: %1 send --full %2")
+                            .arg(QFileInfo(arguments.value(0)).fileName(), file);
+    return report(sent);
 }
 
 int runFirmware(const QStringList &arguments)

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QStandardPaths>
 
@@ -13,6 +14,8 @@ namespace bq {
 namespace {
 
 const QString kExchangeName = QStringLiteral("temp.hex");
+// What a send reads back to check every byte.
+const QString kReadBackName = QStringLiteral("readback.hex");
 const QString kOsascript = QStringLiteral("/usr/bin/osascript");
 const QString kReadScript = QStringLiteral("bin\\read_settings.bat");
 const QString kWriteScript = QStringLiteral("bin\\write_settings.bat");
@@ -191,16 +194,19 @@ Outcome DeviceTransfer::terminalWaitAndClose(int seconds)
 RunResult DeviceTransfer::avrdude(const QStringList &operations, const QString &step)
 {
     emit stepStarted(step);
-    Launch l{setup.avrdude.program, avrdudeArguments(setup.avrdude, operations), QString(), setup.stallSeconds};
+    Launch l = directLaunch();
+    l.arguments = avrdudeArguments(setup.avrdude, operations);
     return runner_->run(l);
 }
 
 QString DeviceTransfer::failed(const QString &what, const RunResult &result)
 {
     diagnosis_ = diagnose(result, probeUsb());
-    const QString told = runFailure(what, result, {setup.avrdude.program, {}, {}, setup.stallSeconds});
+    const QString told = runFailure(what, result, directLaunch());
     return diagnosis_.sentence.isEmpty() ? told : diagnosis_.sentence + QStringLiteral("\n\n") + told;
 }
+
+Launch DeviceTransfer::directLaunch() const { return {setup.avrdude.program, {}, {}, setup.stallSeconds}; }
 
 std::optional<UsbaspAccess> DeviceTransfer::probeUsb() const
 {
@@ -248,40 +254,165 @@ Outcome DeviceTransfer::readSettings()
 
 Outcome DeviceTransfer::readDirect()
 {
-    const QStringList ops{memoryOperation(QStringLiteral("eeprom"), QLatin1Char('r'), exchangeFile())};
-    const RunResult result = avrdude(ops, QStringLiteral("Reading the settings from Tavik"));
+    return readDirectInto(exchangeFile(), QStringLiteral("Reading the settings from Tavik"),
+                          QStringLiteral("Reading from Tavik failed; nothing was changed."));
+}
+
+Outcome DeviceTransfer::readDirectInto(const QString &file, const QString &step, const QString &failedWhat)
+{
+    const RunResult result = avrdude({memoryOperation(QStringLiteral("eeprom"), QLatin1Char('r'), file)}, step);
     if (!result.succeeded())
-        return Outcome::failure(failed(QStringLiteral("Reading from Tavik failed; nothing was changed."), result));
-    if (!QFileInfo::exists(exchangeFile()))
-        return Outcome::failure(QStringLiteral("avrdude reported success but left no file at\n%1").arg(exchangeFile()));
+        return Outcome::failure(failed(failedWhat, result));
+    if (!QFileInfo::exists(file))
+        return Outcome::failure(QStringLiteral("avrdude reported success but left no file at\n%1").arg(file));
     return Outcome::success();
 }
 
-Outcome DeviceTransfer::sendSettings(const HexImage &image)
+Outcome DeviceTransfer::sendSettings(const HexImage &image, bool full)
 {
     QScopedValueRollback<bool> guard(busy_, true);
     diagnosis_ = {};
+    if (setup.style == DeviceSetup::Style::Direct)
+        return sendDirect(QByteArray::fromStdString(image.toText()), full, QStringLiteral("Sending to Tavik failed."),
+                          QLatin1String(kReadBeforeSendFailed));
     if (const Outcome folder = makeFolder(setup.exchangeFolder, QStringLiteral("the exchange file")); !folder.ok)
         return folder;
     if (const Outcome written = image.write_hex_with_checksums(exchangeFile()); !written.ok)
         return Outcome::failure(QStringLiteral("The settings could not be written for sending:\n%1\n\n%2")
                                     .arg(exchangeFile(), written.message));
     const QString op = memoryOperation(QStringLiteral("eeprom"), QLatin1Char('w'), exchangeFile());
-    switch (setup.style) {
-    case DeviceSetup::Style::Console:
+    if (setup.style == DeviceSetup::Style::Console)
         return consoleRun(kWriteScript);
-    case DeviceSetup::Style::Terminal: {
-        const Outcome started = terminalRun(terminalAvrdudeCommand(setup.pathAvr, {op}));
-        return started.ok ? terminalWaitAndClose(kWriteWait) : started;
+    const Outcome started = terminalRun(terminalAvrdudeCommand(setup.pathAvr, {op}));
+    return started.ok ? terminalWaitAndClose(kWriteWait) : started;
+}
+
+Outcome DeviceTransfer::sendDirect(const QByteArray &hexText, bool full, const QString &failedWhat,
+                                   const QString &readFailedWhat)
+{
+    SendPlan plan;
+    if (full) {
+        const std::optional<EepromImage> image = eepromImage(hexText, kEepromSize);
+        if (!image)
+            return Outcome::failure(QStringLiteral("This is not an image of Tavik's EEPROM; nothing was sent."));
+        plan = planSend(*image, hexText, QByteArray());
+        if (const Outcome folder = makeFolder(setup.exchangeFolder, QStringLiteral("the exchange file")); !folder.ok)
+            return folder;
+    } else if (const Outcome read = readBeforeSend(hexText, plan, readFailedWhat); !read.ok) {
+        return read;
     }
-    case DeviceSetup::Style::Direct:
-        break;
+    if (plan.nothingToSend())
+        return {true, QLatin1String(kTavikAlreadyHolds)};
+    return writeAndVerify(plan, full, failedWhat);
+}
+
+Outcome DeviceTransfer::readBeforeSend(const QByteArray &hexText, SendPlan &plan, const QString &failedWhat)
+{
+    QScopedValueRollback<bool> guard(busy_, true);
+    diagnosis_ = {};
+    const std::optional<EepromImage> image = eepromImage(hexText, kEepromSize);
+    if (!image)
+        return Outcome::failure(QStringLiteral("This is not an image of Tavik's EEPROM; nothing was sent."));
+    if (const Outcome folder = makeFolder(setup.exchangeFolder, QStringLiteral("the exchange file")); !folder.ok)
+        return folder;
+    if (const Outcome removed = removeExchangeFile(); !removed.ok)
+        return removed;
+    const Outcome read = readDirectInto(exchangeFile(), QStringLiteral("Reading what Tavik holds now"), failedWhat);
+    if (!read.ok)
+        return read;
+    const std::optional<QByteArray> onTavik = eepromContent(exchangeFile());
+    if (!onTavik)
+        return Outcome::failure(
+            QStringLiteral("What avrdude read from Tavik is not a readable Intel HEX file; nothing was written:\n%1")
+                .arg(exchangeFile()));
+    plan = planSend(*image, hexText, *onTavik);
+    return Outcome::success();
+}
+
+QString DeviceTransfer::readBackFile() const { return withSlash(setup.exchangeFolder) + kReadBackName; }
+
+Outcome DeviceTransfer::writeExchangeFile(const QByteArray &text)
+{
+    QSaveFile file(exchangeFile());
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+        return Outcome::success();
+    return Outcome::failure(QStringLiteral("The settings could not be written for sending; nothing was sent:\n%1\n\n%2")
+                                .arg(exchangeFile(), file.errorString()));
+}
+
+bool DeviceTransfer::partialWritesAllowed()
+{
+    if (versionOf_ != setup.avrdude.program) {
+        Launch usage = directLaunch();
+        usage.arguments = QStringList{QStringLiteral("-?")};
+        versionOf_ = setup.avrdude.program;
+        partialWrites_ = writesOnlyFileBytes(runner_->run(usage).output);
     }
-    // avrdude reads the written EEPROM back and compares, so exit 0 means it arrived.
-    const RunResult result = avrdude({op}, QStringLiteral("Sending the settings to Tavik"));
-    if (!result.succeeded())
-        return Outcome::failure(failed(QStringLiteral("Sending to Tavik failed."), result));
-    return {true, QStringLiteral("Sent to Tavik")};
+    return partialWrites_;
+}
+
+Outcome DeviceTransfer::writeAndVerify(const SendPlan &plan, bool full, const QString &failedWhat)
+{
+    QScopedValueRollback<bool> guard(busy_, true);
+    diagnosis_ = {};
+    // Older avrdude fills what a file leaves out with 0xFF: only a whole image is safe there.
+    full = full || !partialWritesAllowed();
+    const SendPlan everything = full ? planSend(plan.image, plan.fullText, QByteArray()) : plan;
+    if (const Outcome written = writeExchangeFile(full ? plan.fullText : pagesHex(plan)); !written.ok)
+        return written;
+    QFile::remove(readBackFile());
+    const QString step = full ? QStringLiteral("Writing all %1 pages to Tavik").arg(everything.pages.size())
+                              : QStringLiteral("Writing %1 to Tavik").arg(bytesInPages(plan.bytes, plan.pages.size()));
+    // avrdude verifies what it wrote; the read-back in the same run then
+    // lets every byte be compared, whatever avrdude did.
+    bool verifying = false;
+    const QMetaObject::Connection phases =
+        connect(runner_.get(), &ProgramRunner::progress, this, [&](const QString &phase, int) {
+            if (phase == QLatin1String("Reading") && !verifying) {
+                verifying = true;
+                emit stepStarted(QStringLiteral("Verifying every byte"));
+            }
+        });
+    const RunResult run = avrdude({memoryOperation(QStringLiteral("eeprom"), QLatin1Char('w'), exchangeFile()),
+                                   memoryOperation(QStringLiteral("eeprom"), QLatin1Char('r'), readBackFile())},
+                                  step);
+    disconnect(phases);
+    const Outcome checked = checkReadBack(everything, run, failedWhat);
+    if (!checked.ok)
+        return checked;
+    const int bytes = full ? everything.image.coveredCount() : plan.bytes;
+    return {true, bytesInPages(bytes, everything.pages.size()) + QStringLiteral(" written and verified")};
+}
+
+Outcome DeviceTransfer::checkReadBack(const SendPlan &plan, const RunResult &run, const QString &failedWhat)
+{
+    if (!run.succeeded()) {
+        const QString message = failed(failedWhat, run);
+        const Diagnosis found = diagnosis_;
+        // avrdude's own check failed: read everything back for the first address that differs.
+        const bool readBack = found.finding == Finding::VerifyFailed
+            && readDirectInto(readBackFile(), QStringLiteral("Verifying every byte"), failedWhat).ok;
+        diagnosis_ = found;
+        if (!readBack)
+            return Outcome::failure(message);
+    }
+    const std::optional<QByteArray> back = eepromContent(readBackFile());
+    if (!back)
+        return Outcome::failure(
+            QStringLiteral("%1\n\nWhat avrdude read back is not readable:\n%2").arg(failedWhat, readBackFile()));
+    const int first = firstDifference(plan.image, *back);
+    if (first < 0)
+        return Outcome::success();
+    diagnosis_ = {Finding::VerifyFailed,
+                  QStringLiteral("What Tavik holds now differs from what was sent, first at address 0x%1.")
+                      .arg(first, 4, 16, QLatin1Char('0')),
+                  false, first};
+    QString told = failedWhat;
+    if (!run.succeeded())
+        told = runFailure(failedWhat, run, directLaunch());
+    else if (const QString lines = lastLines(run.output); !lines.isEmpty())
+        told += QStringLiteral("\n\n") + lines;
+    return Outcome::failure(diagnosis_.sentence + QStringLiteral("\n\n") + told);
 }
 
 Outcome DeviceTransfer::updateFirmware(const QString &firmwareFile, const QDateTime &now)
@@ -363,21 +494,20 @@ Outcome DeviceTransfer::checkSettingsKept(const QString &backup)
     return {true, QStringLiteral("Firmware updated.\n\n") + savedAt};
 }
 
-Outcome DeviceTransfer::restoreSettings(const QString &backup)
+Outcome DeviceTransfer::restoreSettings(const QString &backup, bool full)
 {
     QScopedValueRollback<bool> guard(busy_, true);
     diagnosis_ = {};
     if (setup.style != DeviceSetup::Style::Direct)
         return Outcome::failure(QStringLiteral("Settings can only be put back here through avrdude itself."));
-    const RunResult result = avrdude({memoryOperation(QStringLiteral("eeprom"), QLatin1Char('w'), backup)},
-                                     QStringLiteral("Putting the settings back"));
-    if (!result.succeeded())
-        return Outcome::failure(
-            failed(QStringLiteral("The settings could not be put back. The backup is unchanged at:\n%1\n\n"
-                                  "Load that file from the computer and send it to Tavik.")
-                       .arg(backup),
-                   result));
-    return {true, QStringLiteral("Settings restored")};
+    const QString what = QStringLiteral("The settings could not be put back. The backup is unchanged at:\n%1\n\n"
+                                        "Load that file from the computer and send it to Tavik.")
+                             .arg(backup);
+    QFile file(backup);
+    if (!file.open(QIODevice::ReadOnly))
+        return Outcome::failure(what + QStringLiteral("\n\n") + file.errorString());
+    const Outcome sent = sendDirect(file.readAll(), full, what, what);
+    return sent.ok ? Outcome{true, QStringLiteral("Settings restored")} : sent;
 }
 
 Outcome DeviceTransfer::testConnection()

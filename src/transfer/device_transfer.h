@@ -8,6 +8,7 @@
 #include "connection_doctor.h"
 #include "image/hex_image.h"
 #include "program_runner.h"
+#include "send_plan.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -15,6 +16,9 @@
 #include <memory>
 
 namespace bq {
+
+// A send whose first read failed says so; nothing was written then.
+constexpr const char *kReadBeforeSendFailed = "Reading Tavik before sending failed; nothing was written.";
 
 struct DeviceSetup {
     enum class Style { Console, Terminal, Direct };
@@ -67,12 +71,25 @@ public:
     // On success the exchange file holds what was read (on Windows and macOS:
     // whatever is there after the fixed wait).
     Outcome readSettings();
-    Outcome sendSettings(const HexImage &image);
+    // Direct: reads what Tavik holds, writes only the pages that differ (every
+    // page when `full`, or when avrdude is older than 7.1), then reads the
+    // whole EEPROM back: success only when every byte matches. Console and
+    // Terminal: hands the whole image over as before; `full` changes nothing.
+    Outcome sendSettings(const HexImage &image, bool full = false);
+    // Direct, a send in two steps so the window can show what it changes in
+    // between: read what Tavik holds now and compare it with `hexText` (the
+    // image as a full send writes it); nothing is written.
+    Outcome readBeforeSend(const QByteArray &hexText, SendPlan &plan,
+                           const QString &failedWhat = QLatin1String(kReadBeforeSendFailed));
+    // Then write what the plan says (everything when `full`) and verify every
+    // byte. A failure message opens with `failedWhat`.
+    Outcome writeAndVerify(const SendPlan &plan, bool full, const QString &failedWhat);
     Outcome updateFirmware(const QString &firmwareFile, const QDateTime &now = QDateTime::currentDateTime());
     Outcome testConnection();
     // Direct: writes a backup file taken before a firmware update back into
-    // the EEPROM, with avrdude's verification. The file is only read.
-    Outcome restoreSettings(const QString &backup);
+    // the EEPROM the way a send does (`full` writes every page). The file is
+    // only read.
+    Outcome restoreSettings(const QString &backup, bool full = false);
 
     // What the doctor found of the last failed direct run.
     const Diagnosis &lastDiagnosis() const { return diagnosis_; }
@@ -101,16 +118,29 @@ private:
     RunResult avrdude(const QStringList &operations, const QString &step);
 
     Outcome readDirect();
+    Outcome readDirectInto(const QString &file, const QString &step, const QString &failedWhat);
+    // The whole direct send of an Intel HEX text.
+    Outcome sendDirect(const QByteArray &hexText, bool full, const QString &failedWhat, const QString &readFailedWhat);
+    // What the last read-back found against the image; -1 when it matched.
+    Outcome checkReadBack(const SendPlan &plan, const RunResult &run, const QString &failedWhat);
+    QString readBackFile() const;
+    Outcome writeExchangeFile(const QByteArray &text);
+    // Whether this avrdude may be given a file of some pages only, asked once.
+    bool partialWritesAllowed();
     Outcome updateDirect(const QString &firmwareFile, const QString &backup);
     Outcome checkSettingsKept(const QString &backup);
     // The message of a failed direct run: the doctor's sentence first, then
     // what failed and avrdude's last lines.
     QString failed(const QString &what, const RunResult &result);
+    // avrdude as a direct run starts it, before its arguments.
+    Launch directLaunch() const;
 
     std::unique_ptr<ProgramRunner> runner_;
     bool busy_ = false;
     Diagnosis diagnosis_;
     AfterUpdate afterUpdate_;
+    QString versionOf_;       // the avrdude whose version was asked
+    bool partialWrites_ = false;
 };
 
 // What a failed direct run tells the user: what happened, and avrdude's last lines.

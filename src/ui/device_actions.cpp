@@ -83,18 +83,20 @@ void reportRun(QWidget &w, const DeviceTransfer &d, const Outcome &outcome)
         report(w, outcome);
 }
 
-// Sends the image; when what arrived differs from what was sent, the user
-// may send it again.
-Outcome sendOfferingRetry(QWidget &w, DeviceTransfer &d, const HexImage &image)
+// Runs `send(full)`; when what Tavik holds afterwards differs from what was
+// sent, the user may send again as a full write.
+template <typename Send> Outcome sendOfferingRetry(QWidget &w, DeviceTransfer &d, Send send)
 {
+    bool full = false;
     while (true) {
-        const Outcome sent = withProgress(w, d, [&] { return d.sendSettings(image); });
+        const Outcome sent = withProgress(w, d, [&] { return send(full); });
         if (sent.ok || d.lastDiagnosis().finding != Finding::VerifyFailed)
             return sent;
-        const auto again = dialogs::ask(&w, sent.message + QStringLiteral("\n\nSend again?"),
+        const auto again = dialogs::ask(&w, sent.message + QStringLiteral("\n\nSend again as a full write?"),
                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (again != QMessageBox::Yes)
             return Outcome::failure(QString());
+        full = true;
     }
 }
 
@@ -109,7 +111,7 @@ void offerRestore(QWidget &w, DeviceTransfer &d, const Outcome &updated)
         return;
     }
     const QString backup = d.afterUpdate().backup;
-    reportRun(w, d, withProgress(w, d, [&] { return d.restoreSettings(backup); }));
+    reportRun(w, d, sendOfferingRetry(w, d, [&](bool full) { return d.restoreSettings(backup, full); }));
 }
 
 } // namespace
@@ -159,6 +161,10 @@ void DeviceActions::press_save_to_device()
     DeviceTransfer &d = device();
     if (d.busy())
         return;
+    if (d.watchesRuns()) {
+        sendReadFirst(d);
+        return;
+    }
     // After a read in this run, the user first sees what the send changes on Tavik.
     if (readFromTavik && !confirmSend(&window, *readFromTavik, model))
         return;
@@ -168,12 +174,43 @@ void DeviceActions::press_save_to_device()
         return;
     }
     document.imageEncoded();
-    const Outcome sent = sendOfferingRetry(window, d, image);
+    const Outcome sent = withProgress(window, d, [&] { return d.sendSettings(image); });
     if (sent.ok)
         document.markSaved();
-    // A verified send is what Tavik now holds, so the next review compares with it.
-    if (sent.ok && readFromTavik && d.watchesRuns())
+    reportRun(window, d, sent);
+}
+
+// Where runs are watched: reads what Tavik holds, shows what the send changes
+// there, writes what differs and checks every byte. Cancel changes nothing.
+void DeviceActions::sendReadFirst(DeviceTransfer &d)
+{
+    HexImage toSend = image;
+    if (const Outcome encoded = encodeForSave(toSend, model); !encoded.ok) {
+        report(window, encoded);
+        return;
+    }
+    SendPlan plan;
+    const QByteArray text = QByteArray::fromStdString(toSend.toText());
+    if (const Outcome read = withProgress(window, d, [&] { return d.readBeforeSend(text, plan); }); !read.ok) {
+        reportRun(window, d, read);
+        return;
+    }
+    if (!plan.nothingToSend() && !confirmSendPlan(&window, d.exchangeFile(), model, plan))
+        return;
+    image = toSend;
+    document.imageEncoded();
+    Outcome sent{true, QLatin1String(kTavikAlreadyHolds)};
+    if (!plan.nothingToSend()) {
+        sent = sendOfferingRetry(window, d, [&](bool full) {
+            return d.writeAndVerify(plan, full, QStringLiteral("Sending to Tavik failed."));
+        });
+        if (sent.ok)
+            sent.message = QStringLiteral("Sent to Tavik\n\n") + sent.message + QLatin1Char('.');
+    }
+    if (sent.ok) {
+        document.markSaved();
         readFromTavik = model;
+    }
     reportRun(window, d, sent);
 }
 

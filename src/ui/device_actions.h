@@ -38,6 +38,8 @@ public:
     std::optional<Model> readFromTavik;
 
 private:
+    void sendReadFirst(DeviceTransfer &d);
+
     Document &document;
     Model &model;
     HexImage &image;

@@ -1,6 +1,7 @@
 #include "send_review.h"
 #include "dialogs.h"
 #include "formats/settings_diff.h"
+#include "mapping/settings_map.h"
 
 namespace bq {
 
@@ -10,6 +11,23 @@ bool confirmSend(QWidget *parent, const Model &readFromTavik, const Model &toSen
     const QString text = changes.isEmpty()
         ? QStringLiteral("No changes")
         : QStringLiteral("Sending changes these settings on Tavik, compared with what was read from it:");
+    return dialogs::askOverList(parent, text, changes, QStringLiteral("Send"));
+}
+
+bool confirmSendPlan(QWidget *parent, const QString &onTavik, const Model &toSend, const SendPlan &plan)
+{
+    HexImage heldImage;
+    Model held;
+    const bool readable = loadImageFile(onTavik, heldImage, held).decoded;
+    const QStringList changes = readable ? settingsDifferences(held, toSend) : QStringList();
+    QString text = QStringLiteral("Sending writes %1 to Tavik. ").arg(bytesInPages(plan.bytes, int(plan.pages.size())));
+    if (!readable)
+        text += QStringLiteral("What Tavik holds now is no settings image the editor can read, so the changes "
+                               "cannot be listed.");
+    else if (changes.isEmpty())
+        text += QStringLiteral("No setting changes; only bytes outside the settings differ.");
+    else
+        text += QStringLiteral("Compared with what Tavik holds now, it changes:");
     return dialogs::askOverList(parent, text, changes, QStringLiteral("Send"));
 }
 

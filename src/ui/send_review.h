@@ -1,13 +1,20 @@
 #pragma once
-// The review before a send: when the settings were read from Tavik in this
-// run, the user sees what the send will change on it and sends or cancels.
+// The review before a send: the user sees what the send will change on Tavik
+// and sends or cancels.
 #include "model/model.h"
+#include "transfer/send_plan.h"
 
 class QWidget;
 
 namespace bq {
 
-// The question, "No changes" or the changes button by button. True to send.
+// Against the last read of this run (when Tavik's contents are not read first):
+// "No changes" or the changes button by button. True to send.
 bool confirmSend(QWidget *parent, const Model &readFromTavik, const Model &toSend);
+
+// Against what Tavik holds now (`onTavik`, the file just read from it; not
+// listed in words when it holds no settings the editor can read), with the
+// bytes and pages the send writes. Send is the default button. True to send.
+bool confirmSendPlan(QWidget *parent, const QString &onTavik, const Model &toSend, const SendPlan &plan);
 
 } // namespace bq

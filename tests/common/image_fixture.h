@@ -205,6 +205,23 @@ inline std::vector<std::string> splitLines(const QByteArray &text)
     return lines;
 }
 
+// Data bytes of an Intel HEX text, placed by address into `size` bytes of
+// 0xFF, read record by record here rather than by the core's reader.
+inline QByteArray eepromBytes(const QByteArray &text, int size = 4096)
+{
+    QByteArray bytes(size, char(0xFF));
+    for (const std::string &line : splitLines(text)) {
+        const std::string r = bare(line);
+        if (r.size() < 11 || r[7] != '0' || r[8] != '0')
+            continue;
+        const int count = std::stoi(r.substr(1, 2), nullptr, 16);
+        const int address = std::stoi(r.substr(3, 4), nullptr, 16);
+        for (int i = 0; i < count && address + i < size; ++i)
+            bytes[address + i] = char(std::stoi(r.substr(9 + 2 * i, 2), nullptr, 16));
+    }
+    return bytes;
+}
+
 // The template image the editor starts on, as the file holds it.
 inline HexImage templateImage()
 {

@@ -3,6 +3,7 @@
 // window tests that run the real avrdude, and the EEPROM contents they use.
 #include "image_fixture.h"
 #include "device_actions.h"
+#include "sim_process.h"
 #include "transfer/device_transfer.h"
 #include "window_fixture.h"
 
@@ -14,21 +15,7 @@ namespace bq::test {
 constexpr int kEepromBytes = 4096;
 inline const QString kAvrdude = QStringLiteral("/usr/bin/avrdude");
 
-// Data bytes of an Intel HEX text, placed by address into `size` bytes of 0xFF.
-inline QByteArray hexBytes(const QByteArray &text, int size = kEepromBytes)
-{
-    QByteArray bytes(size, char(0xFF));
-    for (const std::string &line : fixture::splitLines(text)) {
-        const std::string r = fixture::bare(line);
-        if (r.size() < 11 || r[7] != '0' || r[8] != '0')
-            continue;
-        const int count = std::stoi(r.substr(1, 2), nullptr, 16);
-        const int address = std::stoi(r.substr(3, 4), nullptr, 16);
-        for (int i = 0; i < count && address + i < size; ++i)
-            bytes[address + i] = char(std::stoi(r.substr(9 + 2 * i, 2), nullptr, 16));
-    }
-    return bytes;
-}
+inline QByteArray hexBytes(const QByteArray &text, int size = kEepromBytes) { return fixture::eepromBytes(text, size); }
 
 inline QByteArray imageBytes(const HexImage &image) { return hexBytes(fixture::joined(image.newLines)); }
 
@@ -43,30 +30,9 @@ inline QByteArray controllerEeprom(int major, int minor)
 }
 
 // The simulated controller, for the length of one test.
-class Controller {
+class Controller : public SimProcess {
 public:
-    explicit Controller(const QTemporaryDir &dir)
-        : link(dir.filePath(QStringLiteral("tty"))), eeprom(dir.filePath(QStringLiteral("eeprom.bin"))),
-          flash(dir.filePath(QStringLiteral("flash.bin")))
-    {
-    }
-    ~Controller()
-    {
-        process.terminate();
-        process.waitForFinished(5000);
-    }
-    bool start(const QByteArray &content, const QStringList &extra = {})
-    {
-        if (!fixture::writeFile(eeprom, content))
-            return false;
-        process.start(QStringLiteral(BQ_SIM),
-                      QStringList{"--link", link, "--eeprom", eeprom, "--flash-out", flash} + extra);
-        QByteArray out;
-        while (!out.contains("ready\n") && process.waitForReadyRead(5000))
-            out += process.readAllStandardOutput();
-        return out.contains("ready\n");
-    }
-    QByteArray eepromNow() const { return fixture::readFile(eeprom); }
+    explicit Controller(const QTemporaryDir &dir) : SimProcess(dir.path()) {}
 
     // A direct setup that reaches this controller with the real avrdude.
     DeviceSetup setup(const QTemporaryDir &dir) const
@@ -79,9 +45,6 @@ public:
         s.backupFolder = dir.filePath(QStringLiteral("Documents"));
         return s;
     }
-
-    const QString link, eeprom, flash;
-    QProcess process;
 };
 
 // A started window whose transfers reach a fresh simulated controller: what

@@ -147,25 +147,31 @@ void TestDeviceCare::failedCheckOrRestoreKeepsTheBackup_data()
 {
     QTest::addColumn<QStringList>("simulator");
     QTest::addColumn<QStringList>("told"); // parts of the last box, in this order
+    QTest::addColumn<bool>("offeredAgain");  // the last box asks to send again as a full write (No)
 
     QTest::newRow("read-back after the flash fails")
         << QStringList{"--stall-after-flash"}
         << QStringList{"The firmware was written, but whether Tavik kept its settings could not be checked.",
-                       "The settings were saved first to:\n%BACKUP%", "no progress for 2 seconds"};
+                       "The settings were saved first to:\n%BACKUP%", "no progress for 2 seconds"}
+        << false;
     QTest::newRow("putting them back fails")
         << QStringList{"--mode", "corrupt"}
         << QStringList{kDifferent, "The settings could not be put back. The backup is unchanged at:\n%BACKUP%",
-                       "avrdude done.  Thank you."};
+                       "avrdude done.  Thank you.", "Send again as a full write?"}
+        << true;
 }
 
 void TestDeviceCare::failedCheckOrRestoreKeepsTheBackup()
 {
     QFETCH(QStringList, simulator);
     QFETCH(QStringList, told);
+    QFETCH(bool, offeredAgain);
     const QByteArray before = controllerEeprom(0x01, 0x01);
     QVERIFY(controller->start(before, simulator));
     device->setup.stallSeconds = 2;
     dialogs::queueAnswer(QMessageBox::Yes);
+    if (offeredAgain)
+        dialogs::queueAnswer(QMessageBox::No);
 
     updateFirmware();
 
@@ -173,7 +179,7 @@ void TestDeviceCare::failedCheckOrRestoreKeepsTheBackup()
     QVERIFY(!backup.isEmpty());
     const QList<dialogs::Shown> shown = dialogs::takeShown();
     QVERIFY(!shown.isEmpty());
-    QCOMPARE(shown.last().kind, dialogs::Shown::Error);
+    QCOMPARE(shown.last().kind, offeredAgain ? dialogs::Shown::Information : dialogs::Shown::Error);
     const QString text = shown.last().text;
     qsizetype at = 0;
     for (QString part : told) {
@@ -203,10 +209,11 @@ void TestDeviceCare::failedTransfersLeadWithOnePlainSentence_data()
     const QStringList m128{"--signature", "1E9702"};
     QTest::newRow("read, no chip") << read << refuse << avrdude << kTargetSilent
                                    << "Reading from Tavik failed; nothing was changed.";
-    QTest::newRow("send, no chip") << send << refuse << avrdude << kTargetSilent << "Sending to Tavik failed.";
+    const QString readFirst = QStringLiteral("Reading Tavik before sending failed; nothing was written.");
+    QTest::newRow("send, no chip") << send << refuse << avrdude << kTargetSilent << readFirst;
     QTest::newRow("read, another chip") << read << m128 << avrdude << kWrongChip
                                         << "Reading from Tavik failed; nothing was changed.";
-    QTest::newRow("send, another chip") << send << m128 << avrdude << kWrongChip << "Sending to Tavik failed.";
+    QTest::newRow("send, another chip") << send << m128 << avrdude << kWrongChip << readFirst;
     QTest::newRow("firmware, another chip")
         << firmware << m128 << avrdude << kWrongChip
         << "The settings could not be saved before the update, so the firmware was not written.";
@@ -248,19 +255,25 @@ void TestDeviceCare::failedTransfersLeadWithOnePlainSentence()
 
 void TestDeviceCare::aDifferenceAfterSendingOffersToSendAgain()
 {
-    QVERIFY(controller->start(controllerEeprom(0x01, 0x01), {"--mode", "corrupt"}));
-    dialogs::queueAnswer(QMessageBox::Yes);
+    // Tavik holds another byte at 0x0123, so that page is written, and the cell there is faulty.
+    QByteArray onTavik = controllerEeprom(0x01, 0x01);
+    onTavik[0x123] = char(onTavik[0x123] ^ 0x01);
+    QVERIFY(controller->start(onTavik, {"--mode", "corrupt"}));
+    dialogs::queueAnswer(QMessageBox::Ok);  // the review: Send
+    dialogs::queueAnswer(QMessageBox::Yes); // send again as a full write
     dialogs::queueAnswer(QMessageBox::No);
 
     press(QStringLiteral("button_save_to_device"));
 
     const QStringList told = texts(dialogs::takeShown());
-    QCOMPARE(told.size(), 2);
-    for (const QString &text : told) {
+    QCOMPARE(told.size(), 3);
+    for (const QString &text : told.mid(1)) {
         QVERIFY2(text.startsWith(kDifferent + QStringLiteral("\n\nSending to Tavik failed.")), qPrintable(text));
-        QVERIFY2(text.endsWith(QStringLiteral("avrdude done.  Thank you.\n\nSend again?")), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("avrdude done.  Thank you.\n\nSend again as a full write?")),
+                 qPrintable(text));
     }
-    // Sent twice: everything but the one faulty cell arrived.
+    // Two pages, then every page: everything but the one faulty cell arrived.
+    QCOMPARE(controller->written(), 16 + 4096);
     QByteArray expected = test::imageBytes(window->document().image);
     expected[0x123] = char(expected[0x123] ^ 0x01);
     QCOMPARE(controller->eepromNow(), expected);

@@ -4,6 +4,7 @@
 #include "image_fixture.h"
 #include "info_panel.h"
 #include "sim_controller.h"
+#include "device_actions.h"
 #include "transfer/device_transfer.h"
 #include "user_actions.h"
 #include "window_fixture.h"
@@ -102,11 +103,13 @@ void TestDeviceTransfer::sendThenReadGivesTheSameSettingsBack()
     QTest::keyClick(name, Qt::Key_Return);
     QCOMPARE(window->document().model.ias[0].name, QStringLiteral("Edit"));
 
+    // Tavik's "Zork" becomes "Edit": the review lists it, Send goes on.
+    dialogs::queueAnswer(QMessageBox::Ok);
     press("button_save_to_device");
     const QList<dialogs::Shown> sent = dialogs::takeShown();
-    QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent.first().kind, dialogs::Shown::Information);
-    QCOMPARE(sent.first().text, QStringLiteral("Sent to Tavik"));
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.last().kind, dialogs::Shown::Information);
+    QCOMPARE(sent.last().text, QStringLiteral("Sent to Tavik\n\n4 bytes in 1 page written and verified."));
     const QByteArray sentImage = imageBytes(window->document().image);
     QCOMPARE(controller->eepromNow(), sentImage);
 
@@ -203,7 +206,8 @@ void TestDeviceTransfer::failuresChangeNothingAndSaySo_data()
     QTest::newRow("read, no exchange file") << read << QStringList{} << "/bin/true" << 20 << false
                                             << QStringList{"left no file"};
     QTest::newRow("send, avrdude exits 1") << "button_save_to_device" << refuse << kAvrdude << 20 << false
-                                           << QStringList{"Sending to Tavik failed", "exit code 1"};
+                                           << QStringList{"Reading Tavik before sending failed; nothing was written.",
+                                                          "exit code 1"};
     QTest::newRow("firmware, backup fails") << "button_update_firmware" << refuse << kAvrdude << 20 << false
                                             << QStringList{"firmware was not written", "exit code 1"};
 }

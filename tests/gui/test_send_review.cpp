@@ -1,7 +1,8 @@
 // The review before sending, through the real window, the real avrdude and
-// the simulated controller: after a read the user sees what a send changes
-// on Tavik and may cancel; without a read the send goes as before.
+// the simulated controller: the send reads Tavik first, and the user sees
+// what it changes compared with what Tavik holds now, and may cancel.
 #include "image_fixture.h"
+#include "sim_controller.h"
 #include "device_actions.h"
 #include "transfer/device_transfer.h"
 #include "user_actions.h"
@@ -19,7 +20,11 @@ using namespace bq;
 
 namespace {
 
-const QString kReviewText = QStringLiteral("Sending changes these settings on Tavik, compared with what was read from it:");
+QString review(const QString &size, const QString &changes)
+{
+    return QStringLiteral("Sending writes %1 to Tavik. Compared with what Tavik holds now, it changes:\n\n%2")
+        .arg(size, changes);
+}
 
 QByteArray templateEeprom()
 {
@@ -38,9 +43,9 @@ class TestSendReview : public QObject {
 private slots:
     void init();
     void cleanup();
-    void withoutAReadTheSendIsNotReviewed();
-    void afterAReadTheSendShowsWhatChanges();
-    void theRealBoxSendsOnItsSendButton();
+    void theReviewComparesWithWhatTavikHoldsNow();
+    void aChangeOnTavikSinceTheLastReadIsReviewed();
+    void theRealBoxSendsOnReturn();
 
 private:
     void press(const char *button) { test::click(test::child<QPushButton>(window.get(), QLatin1String(button))); }
@@ -50,88 +55,94 @@ private:
         test::retype(entry, name);
         QTest::keyClick(entry, Qt::Key_Return);
     }
-    QByteArray eeprom() const { return fixture::readFile(dir->filePath("eeprom.bin")); }
+    QByteArray eeprom() const { return controller->eepromNow(); }
+    QByteArray written() const { return QByteArray::number(controller->written()); }
+    void startController(const QStringList &extra = {}) { QVERIFY(controller->start(templateEeprom(), extra)); }
 
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<QProcess> controller;
+    std::unique_ptr<test::Controller> controller;
     std::unique_ptr<MainWindow> window;
 };
 
 void TestSendReview::init()
 {
     dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(fixture::writeFile(dir->filePath("eeprom.bin"), templateEeprom()));
-    controller = std::make_unique<QProcess>();
-    controller->start(QStringLiteral(BQ_SIM), {"--link", dir->filePath("tty"), "--eeprom", dir->filePath("eeprom.bin"),
-                                               "--flash-out", dir->filePath("flash.bin")});
-    QByteArray out;
-    while (!out.contains("ready\n") && controller->waitForReadyRead(5000))
-        out += controller->readAllStandardOutput();
-    QVERIFY(out.contains("ready\n"));
+    controller = std::make_unique<test::Controller>(*dir);
     window = test::startedWindow();
-    DeviceSetup setup;
-    setup.style = DeviceSetup::Style::Direct;
-    setup.avrdude.program = QStringLiteral("/usr/bin/avrdude");
-    setup.avrdude.programmer = {"-c", "arduino", "-P", dir->filePath("tty"), "-b", "115200"};
-    setup.exchangeFolder = dir->filePath("exchange");
-    setup.backupFolder = dir->filePath("Documents");
-    test::part<DeviceActions>(window.get())->useDevice(new DeviceTransfer(setup, window.get()));
+    test::part<DeviceActions>(window.get())->useDevice(new DeviceTransfer(controller->setup(*dir), window.get()));
 }
 
 void TestSendReview::cleanup()
 {
     window.reset();
-    controller->terminate();
-    controller->waitForFinished(5000);
     controller.reset();
     dir.reset();
     dialogs::setRecording(true);
     dialogs::takeShown();
 }
 
-void TestSendReview::withoutAReadTheSendIsNotReviewed()
+void TestSendReview::theReviewComparesWithWhatTavikHoldsNow()
 {
-    rename(QStringLiteral("Edit"));
-    press("button_save_to_device");
-    const QList<dialogs::Shown> shown = dialogs::takeShown();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.first().text, QStringLiteral("Sent to Tavik"));
-    QCOMPARE(eeprom().mid(24, 4), QByteArray("Edit"));
-}
-
-void TestSendReview::afterAReadTheSendShowsWhatChanges()
-{
-    press("button_load_from_device");
-    dialogs::takeShown();
-    QCOMPARE(window->document().model.ias[0].name, QStringLiteral("Zork"));
+    // No read in this run: Tavik's "Zork" is found by the send's own read.
+    startController();
     rename(QStringLiteral("Edit"));
     const QByteArray before = eeprom();
+    const std::vector<std::string> imageBefore = window->document().image.newLines;
 
     dialogs::queueAnswer(QMessageBox::Cancel);
     press("button_save_to_device");
     QList<dialogs::Shown> shown = dialogs::takeShown();
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.first().text, kReviewText + QStringLiteral("\n\nPage 1, IA 1: name \"Zork\" → \"Edit\""));
-    QCOMPARE(eeprom(), before); // cancelled: nothing sent
+    QCOMPARE(shown.first().text, review("4 bytes in 1 page", "Page 1, IA 1: name \"Zork\" → \"Edit\""));
+    // Cancelled: nothing written, nothing in the editor changed.
+    QCOMPARE(eeprom(), before);
+    QCOMPARE(written(), QByteArray("0"));
+    QVERIFY(window->document().image.newLines == imageBefore);
+    QVERIFY(window->isWindowModified());
 
-    dialogs::queueAnswer(QMessageBox::Ok);
-    press("button_save_to_device");
-    shown = dialogs::takeShown();
-    QCOMPARE(shown.size(), 2);
-    QCOMPARE(shown.last().text, QStringLiteral("Sent to Tavik"));
-    QCOMPARE(eeprom().mid(24, 4), QByteArray("Edit"));
-
-    // Tavik now holds what was sent, so the next review compares with that.
+    // Named as on Tavik again: nothing to send, no review, and sent all the same.
+    rename(QStringLiteral("Zork"));
+    QVERIFY(window->isWindowModified());
     press("button_save_to_device");
     shown = dialogs::takeShown();
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.first().text, QStringLiteral("No changes\n\n"));
+    QCOMPARE(shown.first().text, QStringLiteral("Tavik already holds these settings"));
+    QCOMPARE(written(), QByteArray("0"));
+    QVERIFY(!window->isWindowModified());
 }
 
-void TestSendReview::theRealBoxSendsOnItsSendButton()
+void TestSendReview::aChangeOnTavikSinceTheLastReadIsReviewed()
 {
+    // Once the load has ended, IA 2's name on Tavik changes from "PC 2" to "QC 2".
+    startController({"--change-after-run", "1:38:51"});
     press("button_load_from_device");
     dialogs::takeShown();
+    QCOMPARE(window->document().model.ias[0].name, QStringLiteral("Zork"));
+    QCOMPARE(window->document().model.ias[1].name, QStringLiteral("PC 2"));
+    rename(QStringLiteral("Edit"));
+
+    dialogs::queueAnswer(QMessageBox::Ok);
+    press("button_save_to_device");
+    QList<dialogs::Shown> shown = dialogs::takeShown();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.first().text, review("5 bytes in 2 pages", "Page 1, IA 1: name \"Zork\" → \"Edit\"\n"
+                                                             "Page 1, IA 2: name \"QC 2\" → \"PC 2\""));
+    QCOMPARE(shown.last().text, QStringLiteral("Sent to Tavik\n\n5 bytes in 2 pages written and verified."));
+    QCOMPARE(eeprom(), fixture::eepromBytes(fixture::joined(window->document().image.newLines)));
+    QCOMPARE(written(), QByteArray("16"));
+    QVERIFY(!window->isWindowModified());
+
+    // Tavik now holds what was sent.
+    press("button_save_to_device");
+    shown = dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("Tavik already holds these settings"));
+    QCOMPARE(written(), QByteArray("16"));
+}
+
+void TestSendReview::theRealBoxSendsOnReturn()
+{
+    startController();
     rename(QStringLiteral("Real"));
     QString listed;
     bool answered = false;
@@ -145,7 +156,8 @@ void TestSendReview::theRealBoxSendsOnItsSendButton()
         listed = test::child<QPlainTextEdit>(box, QStringLiteral("text_list_question"))->toPlainText();
         // The outcome of the send is recorded again, not shown.
         dialogs::setRecording(true);
-        test::click(test::child<QPushButton>(box, QStringLiteral("button_accept")));
+        QVERIFY(test::child<QPushButton>(box, QStringLiteral("button_accept"))->isDefault());
+        QTest::keyClick(box, Qt::Key_Return);
         answered = true;
     });
     poll.start(20);
@@ -153,6 +165,9 @@ void TestSendReview::theRealBoxSendsOnItsSendButton()
     QVERIFY(answered);
     QCOMPARE(listed, QStringLiteral("Page 1, IA 1: name \"Zork\" → \"Real\""));
     QCOMPARE(eeprom().mid(24, 4), QByteArray("Real"));
+    const QList<dialogs::Shown> shown = dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("Sent to Tavik\n\n4 bytes in 1 page written and verified."));
 }
 
 QTEST_MAIN(TestSendReview)

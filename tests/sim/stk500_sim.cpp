@@ -49,6 +49,8 @@ constexpr auto kSlowOtherDelay = std::chrono::milliseconds(2);
 // In corrupt mode the EEPROM cell at this address keeps a flipped low bit,
 // so avrdude's verification finds a difference there.
 constexpr size_t kCorruptAddress = 0x0123;
+// A stock USBasp writes EEPROM a byte at a time and waits for each cell.
+constexpr auto kUsbaspByteWrite = std::chrono::microseconds(9600);
 
 volatile std::sig_atomic_t g_stop = 0;
 
@@ -66,6 +68,14 @@ struct Options {
     bool eesave = false;
     bool eraseOnFlash = false;
     bool stallAfterFlash = false;
+    bool usbaspTiming = false;
+    std::string writtenFile;
+    // After this many avrdude runs (programming sessions) have ended, the
+    // byte at changeAddress becomes changeValue: an edit on the controller
+    // itself between two runs. 0: never.
+    long changeAfterRuns = 0;
+    size_t changeAddress = 0;
+    uint8_t changeValue = 0;
 };
 
 const char *kUsage =
@@ -73,7 +83,8 @@ const char *kUsage =
     "                  [--mode normal|slow|stall|refuse|corrupt]\n"
     "                  [--stall-after N]\n"
     "                  [--signature HEX6] [--eesave] [--erase-on-flash]\n"
-    "                  [--stall-after-flash]\n"
+    "                  [--stall-after-flash] [--usbasp-timing]\n"
+    "                  [--written FILE] [--change-after-run N:ADDR:VALUE]\n"
     "\n"
     "Serves the STK500v1 protocol as an ATmega1284P (4096-byte EEPROM, 128 KiB\n"
     "flash) on a pseudo-terminal; PATH becomes a symlink to its slave side, for\n"
@@ -97,7 +108,14 @@ const char *kUsage =
     "  --erase-on-flash  every flash page write also erases the EEPROM, even\n"
     "                    without a chip erase (avrdude -D) and with --eesave.\n"
     "  --stall-after-flash  once a run that wrote flash has ended, never answer\n"
-    "                    again (the next avrdude run finds no controller).\n";
+    "                    again (the next avrdude run finds no controller).\n"
+    "  --usbasp-timing   EEPROM writes take as long as on a stock USBasp, 9.6 ms\n"
+    "                    per byte; reads stay fast.\n"
+    "  --written FILE    the number of EEPROM bytes written since the start, as\n"
+    "                    decimal text, rewritten after every EEPROM write.\n"
+    "  --change-after-run N:ADDR:VALUE  once N avrdude runs have ended, the\n"
+    "                    EEPROM byte at ADDR becomes VALUE (both hex), as if the\n"
+    "                    controller had been edited on its own.\n";
 
 [[noreturn]] void die(const std::string &msg)
 {
@@ -114,6 +132,20 @@ std::optional<Mode> parseMode(const std::string &s)
     if (it == modes.end())
         return std::nullopt;
     return it->second;
+}
+
+// N:ADDR:VALUE, ADDR and VALUE in hex.
+bool parseChange(const std::string &s, Options &o)
+{
+    unsigned long runs = 0, address = 0, value = 0;
+    char tail = 0;
+    if (std::sscanf(s.c_str(), "%lu:%lx:%lx%c", &runs, &address, &value, &tail) != 3 || runs == 0
+        || address >= kEepromSize || value > 0xFF)
+        return false;
+    o.changeAfterRuns = static_cast<long>(runs);
+    o.changeAddress = address;
+    o.changeValue = static_cast<uint8_t>(value);
+    return true;
 }
 
 std::optional<std::array<uint8_t, 3>> parseSignature(const std::string &s)
@@ -167,6 +199,13 @@ Options parseArgs(int argc, char **argv)
             o.eraseOnFlash = true;
         } else if (a == "--stall-after-flash") {
             o.stallAfterFlash = true;
+        } else if (a == "--usbasp-timing") {
+            o.usbaspTiming = true;
+        } else if (a == "--written") {
+            o.writtenFile = value(i);
+        } else if (a == "--change-after-run") {
+            if (!parseChange(value(i), o))
+                die("bad --change-after-run, want N:ADDR:VALUE");
         } else {
             die("unknown argument " + a + "\n" + kUsage);
         }
@@ -304,10 +343,31 @@ struct Device {
     bool flashWrittenInSession = false;
     bool flashDone = false; // a programming session that wrote flash has ended
     long pageCommands = 0;
+    long eepromWritten = 0;   // bytes, since the start
+    long runsEnded = 0;
+    Clock::duration owedWriteTime{}; // slept before the next reply
 
     explicit Device(const Options &o) : opt(o)
     {
         eeprom = o.eepromFile.empty() ? Bytes(kEepromSize, 0xFF) : loadImage(o.eepromFile, kEepromSize);
+        saveWritten();
+    }
+
+    void saveWritten() const
+    {
+        if (!opt.writtenFile.empty())
+            saveFile(opt.writtenFile, std::to_string(eepromWritten) + "\n");
+    }
+
+    // avrdude leaves programming mode as its run ends.
+    void runEnded()
+    {
+        ++runsEnded;
+        saveWritten();
+        if (opt.changeAfterRuns > 0 && runsEnded == opt.changeAfterRuns) {
+            eeprom[opt.changeAddress] = opt.changeValue;
+            saveEeprom();
+        }
     }
 
     void saveEeprom() const
@@ -346,6 +406,9 @@ struct Device {
     void storeEeprom(size_t address, uint8_t value)
     {
         address %= kEepromSize;
+        ++eepromWritten;
+        if (opt.usbaspTiming)
+            owedWriteTime += kUsbaspByteWrite;
         const bool corrupt = opt.mode == Mode::Corrupt && address == kCorruptAddress;
         eeprom[address] = corrupt ? static_cast<uint8_t>(value ^ 0x01) : value;
     }
@@ -406,6 +469,7 @@ uint8_t ispWriteEeprom(Device &d, const uint8_t *c)
 {
     d.storeEeprom(ispWord(c), c[3]);
     d.saveEeprom();
+    d.saveWritten();
     return c[3];
 }
 
@@ -485,6 +549,7 @@ Reply cmdLeaveProgmode(Device &d, const Bytes &)
     if (d.flashDirty)
         d.saveFlash();
     d.flashDone = d.flashDone || d.flashWrittenInSession;
+    d.runEnded();
     return okReply();
 }
 
@@ -513,6 +578,7 @@ Reply cmdProgPage(Device &d, const Bytes &c)
         for (size_t i = 0; i < len; ++i)
             d.storeEeprom(start + i, c[4 + i]);
         d.saveEeprom();
+        d.saveWritten();
         return okReply();
     }
     for (size_t i = 0; i < len; ++i)
@@ -642,6 +708,10 @@ private:
             std::this_thread::sleep_for(cmd.pageCommand ? kSlowPageDelay : kSlowOtherDelay);
         const bool refused = cmd.needsTarget && dev_.opt.mode == Mode::Refuse;
         const Reply r = refused ? failReply() : cmd.run(dev_, frame);
+        if (dev_.owedWriteTime > Clock::duration::zero()) {
+            std::this_thread::sleep_for(dev_.owedWriteTime);
+            dev_.owedWriteTime = Clock::duration::zero();
+        }
         Bytes out{kInSync};
         out.insert(out.end(), r.body.begin(), r.body.end());
         out.push_back(r.ok ? kOk : kFailed);

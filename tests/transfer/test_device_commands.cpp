@@ -25,6 +25,7 @@ public:
     QStringList events;
     QList<QByteArray> watchedAtRun; // file content at each run; "missing" when absent
     QList<RunResult> answers;
+    QByteArray chip = ":00000001FF\n";
 
     RunResult run(const Launch &l) override
     {
@@ -39,10 +40,14 @@ public:
         QFile f(watchedFile);
         watchedAtRun << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing"));
         f.close();
-        // A direct read leaves its file behind, as avrdude does (an empty EEPROM).
-        for (const QString &a : l.arguments)
+        // A direct write keeps the file as the chip's content, and a read
+        // leaves that behind, as avrdude does (at first an empty EEPROM).
+        for (const QString &a : l.arguments) {
+            if (a.startsWith(QLatin1String("eeprom:w:")))
+                chip = fixture::readFile(a.mid(9).chopped(2));
             if (a.startsWith(QLatin1String("eeprom:r:")))
-                fixture::writeFile(a.mid(9).chopped(2), ":00000001FF\n");
+                fixture::writeFile(a.mid(9).chopped(2), chip);
+        }
         return answers.isEmpty() ? RunResult{} : answers.takeFirst();
     }
     void pause(int seconds) override { events << QStringLiteral("pause %1").arg(seconds); }
@@ -88,6 +93,8 @@ struct Rig {
             return transfer.readSettings();
         if (operation == QLatin1String("send"))
             return transfer.sendSettings(fixture::blankImage());
+        if (operation == QLatin1String("send --full"))
+            return transfer.sendSettings(fixture::blankImage(), true);
         if (operation == QLatin1String("firmware"))
             return transfer.updateFirmware(resolved({firmware}).first(), kNow);
         return transfer.testConnection();
@@ -135,6 +142,8 @@ private slots:
     void directFailuresSayWhatHappened_data();
     void directFailuresSayWhatHappened();
     void failedBackupMeansNoFlash();
+    void noExchangeFolderMeansNothingRuns_data();
+    void noExchangeFolderMeansNothingRuns();
     void progressBars_data();
     void progressBars();
     void programmerOptions_data();
@@ -267,8 +276,14 @@ void TestDeviceCommands::recordedRuns_data()
 
     QTest::newRow("linux read") << Style::Direct << "read" << ""
                                 << QStringList{kDirect + "\n-U\neeprom:r:%EX%/temp.hex:i\nstall 20"};
+    // A send reads first; an avrdude that names no version gets the whole
+    // image, and the same run reads everything back. A full send asks nothing.
+    const QString writeAndReadBack = kDirect + "\n-U\neeprom:w:%EX%/temp.hex:i\n-U\neeprom:r:%EX%/readback.hex:i\nstall 20";
     QTest::newRow("linux send") << Style::Direct << "send" << ""
-                                << QStringList{kDirect + "\n-U\neeprom:w:%EX%/temp.hex:i\nstall 20"};
+                                << QStringList{kDirect + "\n-U\neeprom:r:%EX%/temp.hex:i\nstall 20",
+                                               "/opt/bq/avr/bin/avrdude\n-?\nstall 20", writeAndReadBack};
+    QTest::newRow("linux send --full") << Style::Direct << "send --full" << ""
+                                       << QStringList{writeAndReadBack};
     QTest::newRow("linux firmware, hostile")
         << Style::Direct << "firmware" << "/home/ann/it's \"new\"; $(rm -rf ~) & x.hex"
         << QStringList{kDirect + "\n-U\neeprom:r:%DOC%/Tavik settings backup 2026-12-15 05-30-12.hex:i\nstall 20",
@@ -319,7 +334,7 @@ void TestDeviceCommands::sendHandsTheImageOver()
     QFETCH(Style, style);
     Rig rig(style);
     QVERIFY(rig.perform(QStringLiteral("send")).ok);
-    QCOMPARE(rig.runner->watchedAtRun.first(), QByteArray::fromStdString(fixture::blankImage().toText()));
+    QCOMPARE(rig.runner->watchedAtRun.last(), QByteArray::fromStdString(fixture::blankImage().toText()));
 }
 
 void TestDeviceCommands::consoleFirmwareMustLieInTheWorkingFolder()
@@ -380,6 +395,27 @@ void TestDeviceCommands::failedBackupMeansNoFlash()
     QVERIFY(!outcome.ok);
     QVERIFY2(outcome.message.contains(QStringLiteral("firmware was not written")), qPrintable(outcome.message));
     QCOMPARE(rig.runner->events.size(), 1);
+}
+
+void TestDeviceCommands::noExchangeFolderMeansNothingRuns_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("send") << "send";
+    QTest::newRow("send --full") << "send --full";
+}
+
+void TestDeviceCommands::noExchangeFolderMeansNothingRuns()
+{
+    QFETCH(QString, operation);
+    Rig rig(Style::Direct);
+    // A file where the folder should be: it cannot be created.
+    const QString blocker = rig.dir.filePath(QStringLiteral("file"));
+    QVERIFY(fixture::writeFile(blocker, "x"));
+    rig.transfer.setup.exchangeFolder = blocker + QStringLiteral("/exchange");
+    const Outcome outcome = rig.perform(operation);
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.message.contains(rig.transfer.setup.exchangeFolder), qPrintable(outcome.message));
+    QVERIFY(rig.runner->events.isEmpty());
 }
 
 void TestDeviceCommands::progressBars_data()

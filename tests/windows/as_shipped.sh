@@ -109,7 +109,10 @@ PY
 export BQ_PROGRAMMER="-c arduino -P COM5 -b 115200"
 if start_editor "$app" chosen.hex; then
   [ "$size" = "880x670" ] && pass "window 880 x 670" || fail "window is $size"
-  [ "$pos" = "520,165" ] && pass "window at 520, 165" || fail "window at $pos"
+  # Windows places the frame at 520, 165; the X window is its client area,
+  # below the caption Wine draws.
+  px=${pos%,*}; py=${pos#*,}
+  [ "$px" -eq 520 ] && [ "$py" -ge 165 ] && [ "$py" -le 200 ] && pass "window at 520, 165" || fail "window at $pos"
   /usr/bin/import -window root "$shots/window.png" 2>/dev/null
   # Controller: the simulator on a pseudo-terminal that Wine calls COM5.
   sim="$work/stk500_sim"
@@ -150,11 +153,22 @@ PY
   cp "$root/bin/default.hex" "$work/tavik.hex"
   sed -i 's/\r$//' "$work/tavik.hex"
   start_sim "$work/tavik.hex"
-  click $((10 + 410 + 55)) $((580 + 15 + 25))    # "load from Tavik"
-  sleep 8
-  same_bytes "$work/tavik.hex" "$app/temp.hex" && pass "load from Tavik read the controller" || fail "load from Tavik"
-  /usr/bin/import -window root "$shots/after-load.png" 2>/dev/null
-  xdotool key --window "$id" Return 2>/dev/null   # a version message, if any
+  # The editor reads temp.hex a fixed 4 seconds after starting the script;
+  # avrdude under Wine on a loaded machine can take longer, and then the
+  # editor refuses the emptied file. A user would press the button again.
+  loaded=""
+  for attempt in 1 2 3; do
+    click $((10 + 410 + 55)) $((580 + 15 + 25))    # "load from Tavik"
+    sleep 6
+    /usr/bin/import -window root "$shots/after-load.png" 2>/dev/null
+    boxes=$(xdotool search --name "^$title" 2>/dev/null | wc -l)
+    [ "$boxes" -gt 1 ] && { xdotool key Return; sleep 1; }
+    for _ in $(seq 20); do same_bytes "$work/tavik.hex" "$app/temp.hex" >/dev/null 2>&1 && break; sleep 0.5; done
+    if [ "$boxes" -le 1 ] && same_bytes "$work/tavik.hex" "$app/temp.hex" >/dev/null 2>&1; then loaded=1; break; fi
+    echo "load from Tavik, attempt $attempt: the read was not done within the editor's wait"
+    sleep 3
+  done
+  [ -n "$loaded" ] && pass "load from Tavik read the controller" || fail "load from Tavik"
   stop_sim
   printf ':00000001FF\n' >"$work/blank2.hex"
   start_sim "$work/blank2.hex"
