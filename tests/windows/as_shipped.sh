@@ -41,6 +41,7 @@ Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 wineserver -p
+timeout 120 wine cmd /c exit >/dev/null 2>&1 </dev/null
 
 mkdir -p "$work/app" && (cd "$work/app" && cmake -E tar xf "$zip")
 app="$work/app/brisko-quarnel-$version-windows-x64"

@@ -21,6 +21,9 @@ xvfb=$!
 export DISPLAY=$display
 # One wine server for the whole run, or every test pays for starting it.
 wineserver -p
+# Wine's device services start with the first program and would inherit
+# ctest's pipes, which then never close; start them here instead.
+timeout 120 wine cmd /c exit >/dev/null 2>&1 </dev/null
 status=0
 (cd "$build" && ctest --output-on-failure --timeout 900) || status=$?
 WINEPREFIX="$build/wine-prefix" wineserver -k 2>/dev/null
