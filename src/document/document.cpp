@@ -58,6 +58,13 @@ Document::Document(QObject *parent) : QObject(parent), baseline(Snapshot::of(mod
     });
 }
 
+Document::~Document()
+{
+    // The stack empties itself as it is destroyed and signals each step; by
+    // then the states those signals compare with are gone.
+    stack.disconnect(this);
+}
+
 bool Document::recordStep(const QString &label)
 {
     Snapshot now = Snapshot::of(model, image);

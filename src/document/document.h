@@ -33,6 +33,7 @@ class Document : public QObject {
     Q_OBJECT
 public:
     explicit Document(QObject *parent = nullptr);
+    ~Document() override;
 
     // Widgets bind to fields of these, so they are never replaced, only assigned.
     Model model;

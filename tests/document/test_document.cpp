@@ -23,6 +23,19 @@ private slots:
         doc->startFresh(QStringLiteral("default.hex"));
     }
 
+    void closingWithHistoryTouchesNoState()
+    {
+        // The history empties itself as the document goes; nothing may then
+        // look at states already destroyed, nor tell views of a change.
+        QVERIFY(doc->edit(QStringLiteral("a"), [](Model &m) { m.ias[3].name = QStringLiteral("A"); }));
+        QVERIFY(doc->edit(QStringLiteral("b"), [](Model &m) { m.pages[2].color = 5; }));
+        doc->undoStack().undo();
+        int changes = 0;
+        QObject::connect(doc.get(), &Document::changed, [&changes] { ++changes; });
+        doc.reset();
+        QCOMPARE(changes, 0);
+    }
+
     void nothingChangedIsNoStep()
     {
         QVERIFY(!doc->recordStep(QStringLiteral("nothing")));

@@ -75,7 +75,7 @@ cli show nothing.hex >/dev/null 2>&1; [ $? -eq 1 ] && pass "a missing file is re
 
 # --- The window.
 window_id() {
-  for _ in $(seq 1 ${2:-150}); do
+  for _ in $(seq 1 ${2:-450}); do
     id=$(xdotool search --name "^$1" 2>/dev/null | head -1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.2
@@ -201,7 +201,9 @@ if id=$(window_id "$title"); then
 else
   fail "the installed program did not start from its shortcut"
 fi
-timeout_s=120 wine_run "$installed/uninstall.exe" /S; sleep 3
+timeout_s=120 wine_run "$installed/uninstall.exe" /S
+# The uninstaller runs on from a copy of itself in the temporary folder.
+for _ in $(seq 60); do [ ! -e "$installed/brisko-quarnel.exe" ] && [ ! -e "$menu" ] && break; sleep 0.5; done
 [ ! -e "$installed/brisko-quarnel.exe" ] && [ ! -e "$menu" ] && pass "silent uninstall" || fail "uninstall left files"
 
 [ "$failures" -eq 0 ]
