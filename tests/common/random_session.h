@@ -13,6 +13,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -90,6 +91,17 @@ inline Plan plan(std::vector<unsigned> fixedSeeds, int fixedLength)
     if (const int length = env.value(QStringLiteral("BQ_SESSION_LENGTH")).toInt(); length > 0)
         p.length = length;
     return p;
+}
+
+// The rows of a seeded test: a column "seed" and a column "length", one row
+// a seed of the plan, so each seed has the test function's time to itself.
+inline void addSeedRows(std::vector<unsigned> fixedSeeds, int fixedLength)
+{
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<int>("length");
+    const Plan p = plan(std::move(fixedSeeds), fixedLength);
+    for (const unsigned seed : p.seeds)
+        QTest::addRow("seed %u", seed) << seed << p.length;
 }
 
 // A scratch folder in memory where the system offers one: every check saves.

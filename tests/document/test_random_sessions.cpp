@@ -243,14 +243,7 @@ class TestRandomSessions : public QObject {
     Q_OBJECT
 private slots:
     // One row a seed, so each has the test function's time to itself.
-    void sessions_data()
-    {
-        QTest::addColumn<unsigned>("seed");
-        QTest::addColumn<int>("length");
-        const session::Plan plan = session::plan({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 200);
-        for (const unsigned seed : plan.seeds)
-            QTest::addRow("seed %u", seed) << seed << plan.length;
-    }
+    void sessions_data() { session::addSeedRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 200); }
     void sessions()
     {
         QFETCH(unsigned, seed);

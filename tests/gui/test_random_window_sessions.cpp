@@ -332,14 +332,7 @@ private slots:
     void cleanupTestCase() { qInstallMessageHandler(platformHandler); }
 
     // One row a seed, so each has the test function's time to itself.
-    void sessions_data()
-    {
-        QTest::addColumn<unsigned>("seed");
-        QTest::addColumn<int>("length");
-        const session::Plan plan = session::plan({101, 102, 103}, 100);
-        for (const unsigned seed : plan.seeds)
-            QTest::addRow("seed %u", seed) << seed << plan.length;
-    }
+    void sessions_data() { session::addSeedRows({101, 102, 103}, 100); }
     void sessions()
     {
         QFETCH(unsigned, seed);
