@@ -51,6 +51,13 @@ QHash<QString, std::shared_future<QImage>> &decoding()
 
 void decodeInBackground(const QString &path)
 {
+    // The first image reader of the process scans the image plugin folder.
+    // On Windows that scan compiles a file-name pattern, and a pattern
+    // compiled on a decoding thread while the window's thread compiled
+    // another crashed inside Qt's pattern compiler (seen under Wine). Done
+    // here once, on the window's thread, the decodes find it done.
+    static const bool pluginsScanned = !QImageReader::supportedImageFormats().isEmpty();
+    Q_UNUSED(pluginsScanned);
     QPixmap cached;
     if (decoding().contains(path) || QPixmapCache::find(cacheKey(path), &cached))
         return;

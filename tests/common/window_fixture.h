@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "main_window.h"
 #include "mapping/settings_map.h"
+#include "sheet/bundled_fonts.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -12,7 +13,14 @@
 
 namespace bq::test {
 
-inline Platform testPlatform() { return Platform::current(QStringLiteral(BQ_BUILD_DIR)); }
+// The platform as main() sees it from the build folder, with the fonts the
+// program brings beside it (on Windows) installed once.
+inline Platform testPlatform()
+{
+    static const int fonts = installBundledFonts(QStringLiteral(BQ_BUILD_DIR));
+    Q_UNUSED(fonts);
+    return Platform::current(QStringLiteral(BQ_BUILD_DIR));
+}
 
 inline std::unique_ptr<MainWindow> startedWindow(const Platform &platform = testPlatform())
 {

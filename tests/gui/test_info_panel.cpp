@@ -101,9 +101,10 @@ private slots:
     void testConnectionOnEveryPlatform_data()
     {
         QTest::addColumn<bool>("mac");
-        // Linux takes the Windows column's values; a Windows build has no button.
-        QTest::newRow("Linux") << false;
-        QTest::newRow("macOS") << true;
+        // Linux takes the Windows column's values; a Windows build has no
+        // button in either column.
+        QTest::newRow("Windows column") << false;
+        QTest::newRow("macOS column") << true;
     }
     void testConnectionOnEveryPlatform()
     {
@@ -111,14 +112,18 @@ private slots:
         const QString dir = QStringLiteral(BQ_BUILD_DIR);
         window = test::startedWindow(mac ? Platform::macColumn(dir) : Platform::windowsColumn(dir));
         panel = child<QFrame>(window.get(), QStringLiteral("frame_info"));
+        // The other widgets of the panel keep their places.
+        QCOMPARE(child<QPushButton>(panel, QStringLiteral("button_close_info"))->geometry(), QRect(125, 200, 150, 40));
+        QCOMPARE(panel->geometry(), QRect(-1250, 220, 400, 280));
+#ifdef Q_OS_WIN
+        QVERIFY(!panel->findChild<QPushButton *>(QStringLiteral("button_test_connection")));
+#else
         auto *button = child<QPushButton>(panel, QStringLiteral("button_test_connection"));
         QCOMPARE(button->text(), QStringLiteral("Test Connection"));
         // Where the macOS column has always put it, inside the panel's border.
         QCOMPARE(button->geometry(), QRect(125, 250, 150, 20));
         QVERIFY(panel->rect().contains(button->mapTo(panel, QPoint(149, 19))));
-        // The other widgets of the panel keep their places.
-        QCOMPARE(child<QPushButton>(panel, QStringLiteral("button_close_info"))->geometry(), QRect(125, 200, 150, 40));
-        QCOMPARE(panel->geometry(), QRect(-1250, 220, 400, 280));
+#endif
     }
 
 private:

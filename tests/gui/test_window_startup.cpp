@@ -180,8 +180,13 @@ private slots:
     void fontsResolve()
     {
         const QString sans = QFontInfo(w->platform().FONT).family();
+#ifdef Q_OS_WIN
+        // Windows has no Helvetica: the Liberation Sans shipped beside the program.
+        QCOMPARE(sans, QStringLiteral("Liberation Sans"));
+#else
         QVERIFY2(sans.contains(QStringLiteral("Helvetica")) || sans.contains(QStringLiteral("Nimbus Sans")),
                  qPrintable(sans));
+#endif
         QVERIFY2(QFontInfo(w->platform().FONT_LCD).fixedPitch(), qPrintable(QFontInfo(w->platform().FONT_LCD).family()));
     }
 

@@ -5,8 +5,10 @@
 #include "transfer/device_transfer.h"
 #include "transfer/programmer_options.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,12 +80,17 @@ struct Rig {
         transfer.setRunner(std::move(r));
     }
     // Puts the rig's folders in for the placeholders of an expected text.
+    // The folders put in; a path inside {native:...} is written the way
+    // this system writes paths for cmd (backslashes on Windows).
     QStringList resolved(QStringList texts) const
     {
+        static const QRegularExpression native(QStringLiteral("\\{native:([^}]*)\\}"));
         for (QString &t : texts) {
             t.replace(QStringLiteral("%WORK%"), transfer.setup.workingFolder);
             t.replace(QStringLiteral("%EX%"), transfer.setup.exchangeFolder);
             t.replace(QStringLiteral("%DOC%"), transfer.setup.backupFolder);
+            for (QRegularExpressionMatch m = native.match(t); m.hasMatch(); m = native.match(t))
+                t.replace(m.capturedStart(), m.capturedLength(), QDir::toNativeSeparators(m.captured(1)));
         }
         return texts;
     }
@@ -168,11 +175,13 @@ void TestDeviceCommands::shellWordReachesTheShellLiterally()
     QFETCH(QString, word);
     QFETCH(QString, quoted);
     QCOMPARE(shellQuoted(word), quoted);
+#ifndef Q_OS_WIN
     // And a real shell gives back the name as one argument.
     QProcess sh;
     sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s|' ") + quoted});
     QVERIFY(sh.waitForFinished());
     QCOMPARE(QString::fromUtf8(sh.readAllStandardOutput()), word + QLatin1Char('|'));
+#endif
 }
 
 void TestDeviceCommands::appleScriptLiteral_data()
@@ -249,7 +258,7 @@ void TestDeviceCommands::recordedRuns_data()
                                   << QStringList{cmd + "\"bin\\write_settings.bat\""};
     QTest::newRow("windows firmware") << Style::Console << "firmware" << "%WORK%/tavik 1.02 & co.hex"
                                       << QStringList{cmd + "\"\"bin\\update_firmware.bat\" \"tavik 1.02 ^& co\" "
-                                                           "\"%DOC%/Tavik settings backup 2026-12-15 05-30-12.hex\"\""};
+                                                           "\"{native:%DOC%/Tavik settings backup 2026-12-15 05-30-12.hex}\"\""};
     QTest::newRow("windows test connection")
         << Style::Console << "test" << ""
         << QStringList{cmd + "\"avr\\bin\\avrdude.exe -C avr\\bin\\avrdude.conf -p m1284p -P usb -c usbasp\""};
@@ -344,7 +353,8 @@ void TestDeviceCommands::consoleFirmwareMustLieInTheWorkingFolder()
     Rig rig(Style::Console);
     const Outcome outcome = rig.perform(QStringLiteral("firmware"), QStringLiteral("%DOC%/fw.hex"));
     QVERIFY(!outcome.ok);
-    QVERIFY2(outcome.message.contains(rig.transfer.setup.workingFolder), qPrintable(outcome.message));
+    QVERIFY2(outcome.message.contains(QDir::toNativeSeparators(rig.transfer.setup.workingFolder)),
+             qPrintable(outcome.message));
     QVERIFY(rig.runner->events.isEmpty());
 }
 

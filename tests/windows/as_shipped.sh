@@ -89,7 +89,7 @@ start_editor() { # folder [args...]
   local folder=$1; shift
   (cd "$folder" && BQ_WINE_TIMEOUT=600 "$root/tools/windows/wine-run.sh" brisko-quarnel.exe "$@") >"$work/editor.log" 2>&1 &
   editor=$!
-  id=$(window_id "$title") || { fail "the window did not appear"; return 1; }
+  id=$(window_id "$title") || { fail "the window did not appear"; sed 's/^/  editor: /' "$work/editor.log" | tail -20; return 1; }
   sleep 2
   read -r pos size <<<"$(geometry_of "$id")"
   wx=${pos%,*}; wy=${pos#*,}

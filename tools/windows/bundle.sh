@@ -55,10 +55,8 @@ done
 cp -r "$root/bin" "$out/bin"
 mkdir -p "$out/avr/bin" "$out/fonts" "$out/licenses"
 cp "$avr/bin/avrdude.exe" "$avr/bin/avrdude.conf" "$out/avr/bin/"
-for f in LiberationSans-Regular LiberationSans-Bold LiberationSans-Italic LiberationSans-BoldItalic \
-         LiberationMono-Regular LiberationMono-Bold; do
-  cp "/usr/share/fonts/truetype/liberation2/$f.ttf" "$out/fonts/"
-done
+# The build put the fonts the program brings beside it (CMakeLists.txt).
+cp "$build"/fonts/*.ttf "$out/fonts/"
 
 # Licence texts, with Windows line ends so Notepad shows them right.
 crlf() { sed 's/\r*$/\r/' "$1" >"$out/licenses/$2"; }

@@ -17,4 +17,5 @@ fi
 for v in QT_QPA_PLATFORM QT_SCALE_FACTOR QT_LOGGING_RULES; do
   [ -n "${!v:-}" ] && export "WINE$v=${!v}"
 done
+[ -n "${QT_QPA_FONTDIR:-}" ] && export "WINEQT_QPA_FONTDIR=$(windows_path "$QT_QPA_FONTDIR")"
 exec timeout "${BQ_WINE_TIMEOUT:-600}" wine "$@"
