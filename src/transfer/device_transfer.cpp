@@ -26,6 +26,9 @@ const QString kConsoleTestCommand =
 // Terminal waits: a read is over within 4 seconds, an EEPROM write within 52.
 constexpr int kReadWait = 4;
 constexpr int kWriteWait = 52;
+// A programmer slower than a USBasp (an Arduino as ISP on a serial port takes
+// 10 to 15 seconds for the EEPROM) is waited for this long at most.
+constexpr int kConsoleReadPatience = 60;
 
 QString withSlash(const QString &folder)
 {
@@ -239,7 +242,7 @@ Outcome DeviceTransfer::readSettings()
     case DeviceSetup::Style::Console: {
         const Outcome started = consoleRun(kReadScript);
         if (started.ok)
-            runner_->pause(kReadWait);
+            waitForConsoleRead();
         return started;
     }
     case DeviceSetup::Style::Terminal: {
@@ -250,6 +253,26 @@ Outcome DeviceTransfer::readSettings()
         break;
     }
     return readDirect();
+}
+
+void DeviceTransfer::waitForConsoleRead()
+{
+    // The console window runs on by itself; the script leaves the settings in
+    // the exchange file, or a blank line there when avrdude failed. Read
+    // after the fixed wait, or once the file has come when it has not yet.
+    runner_->pause(kReadWait);
+    qint64 lastSize = -1;
+    for (int waited = kReadWait; waited < kConsoleReadPatience; ++waited) {
+        QFile file(exchangeFile());
+        const qint64 size = file.size();
+        const bool complete = size > 0 && file.open(QIODevice::ReadOnly)
+            && file.readAll().contains(":00000001FF");
+        // A file that stopped growing is all avrdude will write.
+        if (complete || (size > 0 && size == lastSize))
+            return;
+        lastSize = size;
+        runner_->pause(1);
+    }
 }
 
 Outcome DeviceTransfer::readDirect()

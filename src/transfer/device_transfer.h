@@ -109,6 +109,7 @@ signals:
 
 private:
     Outcome removeExchangeFile() const;
+    void waitForConsoleRead();
     // Console and Terminal runs: start, and judge only whether it started.
     Outcome launch(const Launch &launch, const QString &what);
     Outcome consoleRun(const QString &script, const QStringList &arguments = {});

@@ -28,9 +28,15 @@ public:
     QList<QByteArray> watchedAtRun; // file content at each run; "missing" when absent
     QList<RunResult> answers;
     QByteArray chip = ":00000001FF\n";
+    // The console's read script: what it leaves in the exchange file, and
+    // after how many seconds; never when negative.
+    QByteArray consoleLeaves = chip;
+    int consoleTakes = 4;
 
     RunResult run(const Launch &l) override
     {
+        if (l.nativeArguments.contains(QLatin1String("read_settings.bat")))
+            consoleReadIn = consoleTakes;
         QString text = l.program;
         for (const QString &a : l.arguments)
             text += QStringLiteral("\n") + a;
@@ -52,8 +58,21 @@ public:
         }
         return answers.isEmpty() ? RunResult{} : answers.takeFirst();
     }
-    void pause(int seconds) override { events << QStringLiteral("pause %1").arg(seconds); }
+    void pause(int seconds) override
+    {
+        events << QStringLiteral("pause %1").arg(seconds);
+        if (consoleReadIn < 0)
+            return;
+        consoleReadIn -= seconds;
+        if (consoleReadIn <= 0) {
+            fixture::writeFile(watchedFile, consoleLeaves);
+            consoleReadIn = -1;
+        }
+    }
     void cancel() override {}
+
+private:
+    int consoleReadIn = -1;
 };
 
 const QDateTime kNow(QDate(2026, 12, 15), QTime(5, 30, 12));
@@ -142,6 +161,8 @@ private slots:
     void recordedRuns();
     void readNeverFindsAStaleExchangeFile_data();
     void readNeverFindsAStaleExchangeFile();
+    void consoleReadWaitsForItsFile_data();
+    void consoleReadWaitsForItsFile();
     void sendHandsTheImageOver_data();
     void sendHandsTheImageOver();
     void consoleFirmwareMustLieInTheWorkingFolder();
@@ -334,6 +355,36 @@ void TestDeviceCommands::readNeverFindsAStaleExchangeFile()
     rig.perform(QStringLiteral("read"));
     QVERIFY(!rig.runner->watchedAtRun.isEmpty());
     QCOMPARE(rig.runner->watchedAtRun.first(), atRun);
+}
+
+void TestDeviceCommands::consoleReadWaitsForItsFile_data()
+{
+    QTest::addColumn<int>("takes");        // seconds until the script leaves its file; -1 never
+    QTest::addColumn<QByteArray>("leaves"); // what it leaves
+    QTest::addColumn<QStringList>("pauses");
+    const QByteArray settings = fixture::joined(fixture::blankImage().newLines);
+    const QStringList fixedWait{"pause 4"};
+    QTest::newRow("within the fixed wait") << 3 << settings << fixedWait;
+    QTest::newRow("slower programmer") << 7 << settings << fixedWait + QStringList{"pause 1", "pause 1", "pause 1"};
+    // The script leaves a blank line when avrdude failed: no minute's wait.
+    QTest::newRow("avrdude failed") << 2 << QByteArray("\r\n") << fixedWait + QStringList{"pause 1"};
+    QStringList minute = fixedWait;
+    for (int s = 4; s < 60; ++s)
+        minute << "pause 1";
+    QTest::newRow("nothing comes: a minute at most") << -1 << QByteArray() << minute;
+}
+
+void TestDeviceCommands::consoleReadWaitsForItsFile()
+{
+    QFETCH(int, takes);
+    QFETCH(QByteArray, leaves);
+    QFETCH(QStringList, pauses);
+    Rig rig(Style::Console);
+    rig.runner->consoleTakes = takes;
+    rig.runner->consoleLeaves = leaves;
+    QVERIFY(rig.perform(QStringLiteral("read")).ok);
+    QCOMPARE(rig.runner->events.mid(1), pauses);
+    QCOMPARE(fixture::readFile(rig.transfer.exchangeFile()), leaves);
 }
 
 void TestDeviceCommands::sendHandsTheImageOver_data() { readNeverFindsAStaleExchangeFile_data(); }

@@ -40,7 +40,7 @@ for n in $(seq 91 140); do [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; };
 Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-wineserver -p
+wineserver -p >"$work/wineserver.log" 2>&1
 timeout 120 wine cmd /c exit >/dev/null 2>&1 </dev/null
 
 mkdir -p "$work/app" && (cd "$work/app" && cmake -E tar xf "$zip")
@@ -82,6 +82,8 @@ window_id() {
   done
   return 1
 }
+# The editor's visible windows: the main window, and its boxes when open.
+windows_of_editor() { xdotool search --onlyvisible --classname 'brisko-quarnel' 2>/dev/null | wc -l; }
 geometry_of() { xdotool getwindowgeometry "$1" | awk '/Position/{print $2} /Geometry/{print $2}' | tr '\n' ' '; }
 click() { xdotool mousemove --sync $((wx + $1)) $((wy + $2)) click 1; }
 
@@ -95,7 +97,14 @@ start_editor() { # folder [args...]
   wx=${pos%,*}; wy=${pos#*,}
   return 0
 }
-stop_editor() { xdotool windowclose "$id" 2>/dev/null; kill "$editor" 2>/dev/null; wait "$editor" 2>/dev/null; sleep 1; }
+# Closed as a user closes it (Alt+F4), so the program really ends: a
+# destroyed X window would leave it running, its files in use.
+close_window() {
+  xdotool windowfocus --sync "$1" key alt+F4 2>/dev/null
+  for _ in $(seq 50); do xdotool search --name "^$title" >/dev/null 2>&1 || return 0; sleep 0.2; done
+  return 1
+}
+stop_editor() { close_window "$id"; kill "$editor" 2>/dev/null; wait "$editor" 2>/dev/null; sleep 1; }
 
 # Settings that differ from the template in a name and a command.
 "$linux_build/brisko-quarnel" show "$app/bin/default.hex" --json >"$work/b.json"
@@ -154,29 +163,27 @@ PY
   cp "$root/bin/default.hex" "$work/tavik.hex"
   sed -i 's/\r$//' "$work/tavik.hex"
   start_sim "$work/tavik.hex"
-  # The editor reads temp.hex a fixed 4 seconds after starting the script;
-  # avrdude under Wine on a loaded machine can take longer, and then the
-  # editor refuses the emptied file. A user would press the button again.
+  # avrdude under Wine reads this link in about 5 seconds, past the fixed
+  # 4-second wait: the editor waits on for the file.
+  click $((10 + 410 + 55)) $((580 + 15 + 25))    # "load from Tavik"
+  for _ in $(seq 60); do same_bytes "$work/tavik.hex" "$app/temp.hex" >/dev/null 2>&1 && break; sleep 0.5; done
+  sleep 3
+  /usr/bin/import -window root "$shots/after-load.png" 2>/dev/null
+  boxes=$(xdotool search --name "^$title" 2>/dev/null | wc -l)
   loaded=""
-  for attempt in 1 2 3; do
-    click $((10 + 410 + 55)) $((580 + 15 + 25))    # "load from Tavik"
-    sleep 6
-    /usr/bin/import -window root "$shots/after-load.png" 2>/dev/null
-    boxes=$(xdotool search --name "^$title" 2>/dev/null | wc -l)
-    [ "$boxes" -gt 1 ] && { xdotool key Return; sleep 1; }
-    for _ in $(seq 20); do same_bytes "$work/tavik.hex" "$app/temp.hex" >/dev/null 2>&1 && break; sleep 0.5; done
-    if [ "$boxes" -le 1 ] && same_bytes "$work/tavik.hex" "$app/temp.hex" >/dev/null 2>&1; then loaded=1; break; fi
-    echo "load from Tavik, attempt $attempt: the read was not done within the editor's wait"
-    sleep 3
-  done
+  [ "$boxes" -le 1 ] && same_bytes "$work/tavik.hex" "$app/temp.hex" >/dev/null 2>&1 && loaded=1
+  [ "$boxes" -gt 1 ] && { xdotool key Return; sleep 1; }
   [ -n "$loaded" ] && pass "load from Tavik read the controller" || fail "load from Tavik"
   stop_sim
   printf ':00000001FF\n' >"$work/blank2.hex"
   start_sim "$work/blank2.hex"
   click $((10 + 540 + 55)) $((580 + 15 + 25))
-  for _ in $(seq 60); do same_bytes "$work/tavik.hex" "$work/blank2.hex" >/dev/null && break; sleep 0.5; done
+  # With settings read from Tavik to compare with, the editor asks first.
+  for _ in $(seq 20); do [ "$(windows_of_editor)" -gt 1 ] && break; sleep 0.25; done
+  [ "$(windows_of_editor)" -gt 1 ] && pass "the send is reviewed first" && xdotool key Return
+  for _ in $(seq 120); do same_bytes "$work/tavik.hex" "$work/blank2.hex" >/dev/null && break; sleep 0.5; done
   same_bytes "$work/tavik.hex" "$work/blank2.hex" && pass "what was loaded from Tavik is what is sent" \
-    || fail "the loaded settings did not reach the editor"
+    || { fail "the loaded settings did not reach the editor"; /usr/bin/import -window root "$shots/after-send.png" 2>/dev/null; }
   stop_sim
   stop_editor
 fi
@@ -197,13 +204,14 @@ if id=$(window_id "$title"); then
   # Its template loaded: no error box beside the window.
   boxes=$(xdotool search --name "^$title" 2>/dev/null | wc -l)
   [ "$boxes" -eq 1 ] && pass "the installed program starts from its shortcut" || fail "the installed program showed a message"
-  xdotool windowclose "$id"; sleep 2
+  close_window "$id" || fail "the installed program did not close"
 else
   fail "the installed program did not start from its shortcut"
 fi
 timeout_s=120 wine_run "$installed/uninstall.exe" /S
 # The uninstaller runs on from a copy of itself in the temporary folder.
 for _ in $(seq 60); do [ ! -e "$installed/brisko-quarnel.exe" ] && [ ! -e "$menu" ] && break; sleep 0.5; done
-[ ! -e "$installed/brisko-quarnel.exe" ] && [ ! -e "$menu" ] && pass "silent uninstall" || fail "uninstall left files"
+[ ! -e "$installed/brisko-quarnel.exe" ] && [ ! -e "$menu" ] && pass "silent uninstall" \
+  || { fail "uninstall left files"; find "$installed" "$menu" -maxdepth 1 2>/dev/null | head -20 | sed 's/^/  left: /'; }
 
 [ "$failures" -eq 0 ]
