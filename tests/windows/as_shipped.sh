@@ -169,7 +169,7 @@ PY
   for _ in $(seq 60); do same_bytes "$work/tavik.hex" "$app/temp.hex" >/dev/null 2>&1 && break; sleep 0.5; done
   sleep 3
   /usr/bin/import -window root "$shots/after-load.png" 2>/dev/null
-  boxes=$(xdotool search --name "^$title" 2>/dev/null | wc -l)
+  boxes=$(windows_of_editor)
   loaded=""
   [ "$boxes" -le 1 ] && same_bytes "$work/tavik.hex" "$app/temp.hex" >/dev/null 2>&1 && loaded=1
   [ "$boxes" -gt 1 ] && { xdotool key Return; sleep 1; }
@@ -202,7 +202,7 @@ if id=$(window_id "$title"); then
   sleep 3
   /usr/bin/import -window root "$shots/installed.png" 2>/dev/null
   # Its template loaded: no error box beside the window.
-  boxes=$(xdotool search --name "^$title" 2>/dev/null | wc -l)
+  boxes=$(windows_of_editor)
   [ "$boxes" -eq 1 ] && pass "the installed program starts from its shortcut" || fail "the installed program showed a message"
   close_window "$id" || fail "the installed program did not close"
 else
