@@ -1,7 +1,7 @@
 // A file load through the real handler until the window shows it, offscreen.
 #include "bench_clock.h"
-#include "dialogs.h"
-#include "file_actions.h"
+#include "widgets/dialogs.h"
+#include "actions/file_actions.h"
 #include "main_window.h"
 
 #include <QApplication>

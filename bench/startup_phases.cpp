@@ -2,7 +2,7 @@
 // after each), then the widgets whose part of the first paint took longest:
 // the figures behind the start-up work, not a pass or fail.
 #include "bench_clock.h"
-#include "font_config_preload.h"
+#include "platform/font_config_preload.h"
 #include "main_window.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "cli/command_line.h"
-#include "font_config_preload.h"
+#include "platform/font_config_preload.h"
 #include "main_window.h"
 #include "sheet/bundled_fonts.h"
 

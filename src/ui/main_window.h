@@ -5,7 +5,7 @@
 // and never the window.
 #include "document/document.h"
 #include "document/selection.h"
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <QWidget>
 

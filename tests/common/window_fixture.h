@@ -1,7 +1,7 @@
 #pragma once
 // Builds the real editor window the way main() does, on the build's copy of
 // bin/, with every message box and file dialog answered by the test.
-#include "dialogs.h"
+#include "widgets/dialogs.h"
 #include "main_window.h"
 #include "mapping/settings_map.h"
 #include "sheet/bundled_fonts.h"

@@ -2,7 +2,7 @@
 // The simulated controller (tests/sim/stk500_sim) on a pseudo-terminal, for
 // window tests that run the real avrdude, and the EEPROM contents they use.
 #include "image_fixture.h"
-#include "device_actions.h"
+#include "actions/device_actions.h"
 #include "sim_process.h"
 #include "transfer/device_transfer.h"
 #include "window_fixture.h"

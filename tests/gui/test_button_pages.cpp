@@ -1,9 +1,9 @@
 // The page tabs: clicks select entries, page names and colours are bound,
 // and drags swap or copy entries.
-#include "button_pages.h"
-#include "command_row.h"
-#include "drag.h"
-#include "normal_press_panel.h"
+#include "panels/button_pages.h"
+#include "widgets/command_row.h"
+#include "widgets/drag.h"
+#include "panels/normal_press_panel.h"
 #include "user_actions.h"
 #include "window_fixture.h"
 

@@ -1,8 +1,8 @@
 // Compare with Tavik, in the window (Ctrl+D) and on the command line, against
 // the simulated controller: the differences button by button, the ticked
 // buttons taken into the editor as one undo step, nothing sent.
-#include "compare_dialog.h"
-#include "edit_history.h"
+#include "actions/compare_dialog.h"
+#include "actions/edit_history.h"
 #include "sim_controller.h"
 #include "user_actions.h"
 #include "window_fixture.h"

@@ -1,16 +1,16 @@
 // Editing across pages in the real window: the button clipboard and its keys,
 // the footswitch and page tab menus opened with real right clicks, a drag
 // carried over a page tab, and page copies and swaps with their question.
-#include "button_clipboard.h"
-#include "button_pages.h"
-#include "cross_page_drag.h"
-#include "drag.h"
+#include "editing/button_clipboard.h"
+#include "panels/button_pages.h"
+#include "editing/cross_page_drag.h"
+#include "widgets/drag.h"
 #include "history_fixture.h"
 #include "mapping/settings_map.h"
 #include "image_fixture.h"
 #include "model/catalogue.h"
 #include "formats/clipboard_format.h"
-#include "normal_press_panel.h"
+#include "panels/normal_press_panel.h"
 #include "user_actions.h"
 #include "window_fixture.h"
 

@@ -1,7 +1,7 @@
 // Device care through the real window, the real avrdude and the simulated
 // controller: settings put back after a firmware update that erased them,
 // failed transfers that say in plain words what is wrong, Test Connection.
-#include "info_panel.h"
+#include "panels/info_panel.h"
 #include "sim_controller.h"
 #include "user_actions.h"
 #include "window_fixture.h"

@@ -2,9 +2,9 @@
 // avrdude and a simulated controller on a pseudo-terminal: what arrives, what
 // the user is told, and that every failure leaves image and model alone.
 #include "image_fixture.h"
-#include "info_panel.h"
+#include "panels/info_panel.h"
 #include "sim_controller.h"
-#include "device_actions.h"
+#include "actions/device_actions.h"
 #include "transfer/device_transfer.h"
 #include "user_actions.h"
 #include "window_fixture.h"

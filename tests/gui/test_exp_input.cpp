@@ -1,6 +1,6 @@
 // The Exp. Input tab driven as a user would: files loaded and saved through
 // the control bar, lists picked, arrows stepped, boxes clicked.
-#include "file_actions.h"
+#include "control_bar_files.h"
 #include "image_fixture.h"
 #include "user_actions.h"
 #include "window_fixture.h"
@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 
 #include "model/catalogue.h"
-#include "number_field.h"
+#include "widgets/number_field.h"
 
 using namespace bq;
 using bq::test::child;

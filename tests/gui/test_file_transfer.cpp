@@ -6,7 +6,7 @@
 #include "window_fixture.h"
 
 #include "model/catalogue.h"
-#include "number_field.h"
+#include "widgets/number_field.h"
 
 #include <QComboBox>
 #include <QDir>

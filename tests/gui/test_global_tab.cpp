@@ -1,11 +1,11 @@
 // The Global tab driven as a user would, with files loaded and saved through
 // the control bar: values the controls cannot show as such stay untouched.
-#include "file_actions.h"
+#include "control_bar_files.h"
 #include "image_fixture.h"
 #include "user_actions.h"
 #include "window_fixture.h"
 
-#include "number_field.h"
+#include "widgets/number_field.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -1,7 +1,7 @@
 // The info panel: shown by the logo, hidden by its own button, on top of
 // everything while shown, and its text follows the firmware version.
 #include "image_fixture.h"
-#include "info_panel.h"
+#include "panels/info_panel.h"
 #include "user_actions.h"
 #include "window_fixture.h"
 

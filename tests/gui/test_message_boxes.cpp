@@ -1,6 +1,6 @@
 // The real modal boxes, answered by clicking their button as a user would:
 // they carry the window title and block until answered.
-#include "file_actions.h"
+#include "control_bar_files.h"
 #include "window_fixture.h"
 
 #include <QMessageBox>

@@ -1,10 +1,10 @@
 // The normal-press panel: handlers that store at once, the commit with its
 // clamps, and the presentation of each command row.
-#include "button_pages.h"
-#include "command_row.h"
-#include "drag.h"
-#include "normal_press_panel.h"
-#include "number_field.h"
+#include "panels/button_pages.h"
+#include "widgets/command_row.h"
+#include "widgets/drag.h"
+#include "panels/normal_press_panel.h"
+#include "widgets/number_field.h"
 #include "user_actions.h"
 #include "window_fixture.h"
 

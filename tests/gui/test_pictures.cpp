@@ -1,7 +1,7 @@
 // The pictures as the window shows them: the @2x twins on a high-density
 // screen (this test runs once at scale 1 and once with QT_SCALE_FACTOR=2),
 // pictures of unopened tabs read only when shown, the window icon.
-#include "pictures.h"
+#include "look/pictures.h"
 #include "window_fixture.h"
 
 #include <QFile>

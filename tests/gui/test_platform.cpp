@@ -1,5 +1,5 @@
 // The two platform columns and the window placement.
-#include "platform.h"
+#include "platform/platform.h"
 #include "transfer/runtime_folder.h"
 
 #include <QDir>

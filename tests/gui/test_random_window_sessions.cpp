@@ -5,7 +5,7 @@
 // (see test_random_sessions), the title's mark is the document's, and a walk
 // through the history and back leaves the window showing what it showed. A
 // failure names the seed and the shortest list of actions that still fails.
-#include "file_actions.h"
+#include "control_bar_files.h"
 #include "history_fixture.h"
 #include "random_session.h"
 #include "user_actions.h"

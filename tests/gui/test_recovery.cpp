@@ -1,11 +1,11 @@
 // Unsaved settings survive a run that ends abnormally: a killed run leaves
 // its recovery file, the next run offers it, and damaged or foreign files are
 // set aside, never loaded and never lost.
-#include "button_pages.h"
+#include "panels/button_pages.h"
 #include "document/recovery_file.h"
 #include "history_fixture.h"
 #include "image_fixture.h"
-#include "normal_press_panel.h"
+#include "panels/normal_press_panel.h"
 #include "user_actions.h"
 #include "window_fixture.h"
 

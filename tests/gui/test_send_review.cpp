@@ -3,7 +3,7 @@
 // what it changes compared with what Tavik holds now, and may cancel.
 #include "image_fixture.h"
 #include "sim_controller.h"
-#include "device_actions.h"
+#include "actions/device_actions.h"
 #include "transfer/device_transfer.h"
 #include "user_actions.h"
 #include "window_fixture.h"

@@ -2,8 +2,8 @@
 // then the rest. Whatever the order, the user must get the same window.
 #include "../common/image_fixture.h"
 #include "../common/window_fixture.h"
-#include "button_pages.h"
-#include "normal_press_panel.h"
+#include "panels/button_pages.h"
+#include "panels/normal_press_panel.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

@@ -1,13 +1,13 @@
 // Undo and redo as a user meets them: every kind of change is one step that
 // Ctrl+Z takes back and Ctrl+Shift+Z or Ctrl+Y brings again, on every panel
 // at once; typed values are never lost; the title marks unsaved changes.
-#include "button_pages.h"
-#include "command_row.h"
-#include "drag.h"
-#include "number_field.h"
-#include "file_actions.h"
+#include "panels/button_pages.h"
+#include "widgets/command_row.h"
+#include "widgets/drag.h"
+#include "widgets/number_field.h"
+#include "control_bar_files.h"
 #include "history_fixture.h"
-#include "normal_press_panel.h"
+#include "panels/normal_press_panel.h"
 #include "user_actions.h"
 #include "window_fixture.h"
 

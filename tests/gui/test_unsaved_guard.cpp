@@ -1,10 +1,10 @@
 // Nothing discards unsaved changes without asking: closing the window,
 // "load from computer", a dropped file and "load from Tavik" first offer to
 // save them, and each answer does what it says.
-#include "file_actions.h"
+#include "control_bar_files.h"
 #include "history_fixture.h"
-#include "normal_press_panel.h"
-#include "device_actions.h"
+#include "panels/normal_press_panel.h"
+#include "actions/device_actions.h"
 #include "transfer/device_transfer.h"
 #include "user_actions.h"
 #include "window_fixture.h"

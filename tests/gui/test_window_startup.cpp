@@ -1,7 +1,7 @@
 // The started window: title, tabs, what the start-up decode shows, where the
 // widgets stand, and a start-up without an icon.
-#include "button_pages.h"
-#include "normal_press_panel.h"
+#include "panels/button_pages.h"
+#include "panels/normal_press_panel.h"
 #include "window_fixture.h"
 
 #include <QWindow>

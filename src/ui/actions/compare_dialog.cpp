@@ -1,6 +1,7 @@
-#include "compare_dialog.h"
-#include "device_actions.h"
-#include "dialogs.h"
+#include "actions/compare_dialog.h"
+#include "widgets/window_shortcut.h"
+#include "actions/tavik_reader.h"
+#include "widgets/dialogs.h"
 #include "document/document.h"
 
 #include <QWidget>
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace bq {
@@ -87,16 +87,15 @@ std::vector<int> CompareDialog::ticked() const
     return buttons;
 }
 
-void addCompareAction(Document &document, DeviceActions &device, QWidget &window)
+void addCompareAction(Document &document, TavikReader &device, QWidget &window)
 {
-    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), &window);
-    shortcut->setObjectName(QStringLiteral("shortcut_compare"));
-    QObject::connect(shortcut, &QShortcut::activated, &window, [&document, &device, &window] {
+    QShortcut *shortcut = onWindowKey(window, {Qt::CTRL | Qt::Key_D}, &window, [&document, &device, &window] {
         compareWithTavik(document, device, window);
     });
+    shortcut->setObjectName(QStringLiteral("shortcut_compare"));
 }
 
-void compareWithTavik(Document &document, DeviceActions &device, QWidget &window)
+void compareWithTavik(Document &document, TavikReader &device, QWidget &window)
 {
     // What is typed but not yet taken is part of what the editor holds.
     document.commitPending();
@@ -104,7 +103,6 @@ void compareWithTavik(Document &document, DeviceActions &device, QWidget &window
     Model tavik;
     if (!device.readTavikCopy(image, tavik))
         return;
-    device.readFromTavik = tavik;
     const SettingsComparison comparison = compareSettings(document.model, tavik);
     if (comparison.same()) {
         dialogs::information(&window, QStringLiteral("Tavik holds the same settings as the editor."));

@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace bq {
 
-class DeviceActions;
+class TavikReader;
 class Document;
 
 class CompareDialog : public QDialog {
@@ -32,8 +32,8 @@ private:
 };
 
 // Adds the shortcut to the window.
-void addCompareAction(Document &document, DeviceActions &device, QWidget &window);
+void addCompareAction(Document &document, TavikReader &device, QWidget &window);
 // What the shortcut does.
-void compareWithTavik(Document &document, DeviceActions &device, QWidget &window);
+void compareWithTavik(Document &document, TavikReader &device, QWidget &window);
 
 } // namespace bq

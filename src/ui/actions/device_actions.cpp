@@ -1,13 +1,13 @@
 // Control-bar handlers that move the image between the editor and the controller.
-#include "device_actions.h"
-#include "dialogs.h"
+#include "actions/device_actions.h"
+#include "widgets/dialogs.h"
 #include "document/document.h"
-#include "load_messages.h"
-#include "platform.h"
-#include "send_review.h"
+#include "actions/load_messages.h"
+#include "platform/platform.h"
+#include "actions/send_review.h"
 #include "transfer/device_transfer.h"
 #include "transfer/file_transfer.h"
-#include "unsaved_guard.h"
+#include "actions/unsaved_guard.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -250,6 +250,8 @@ bool DeviceActions::readTavikCopy(HexImage &copyImage, Model &copyModel)
     }
     const DecodeResult result = loadImageFile(d.exchangeFile(), copyImage, copyModel);
     showMessages(&window, result);
+    if (result.decoded)
+        readFromTavik = copyModel;
     return result.decoded;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Control-bar handlers that move the image between the editor and the
 // controller, and the device reads that other features build on.
+#include "actions/tavik_reader.h"
 #include "mapping/settings_map.h"
 #include "model/model.h"
 
@@ -16,7 +17,7 @@ class Document;
 class UnsavedGuard;
 struct Platform;
 
-class DeviceActions : public QObject {
+class DeviceActions : public QObject, public TavikReader {
     Q_OBJECT
 public:
     DeviceActions(Document &document, UnsavedGuard &guard, const Platform &platform, QWidget &window);
@@ -26,16 +27,11 @@ public:
     void press_update_firmware();
     void test_connection();
 
-    // Reads what Tavik holds into `image` and `model` (a side copy, never the
-    // editor's), with the progress dialog; says itself why when it cannot.
-    bool readTavikCopy(HexImage &image, Model &model);
+    bool readTavikCopy(HexImage &image, Model &model) override;
 
     // The transfer the handlers use; made on first use unless given.
     DeviceTransfer &device();
     void useDevice(DeviceTransfer *transfer) { m_device = transfer; }
-
-    // The settings as last read from the Tavik in this run.
-    std::optional<Model> readFromTavik;
 
 private:
     void sendReadFirst(DeviceTransfer &d);
@@ -47,6 +43,8 @@ private:
     const Platform &platform;
     QWidget &window;
     DeviceTransfer *m_device = nullptr;
+    // The settings as last read from the Tavik in this run.
+    std::optional<Model> readFromTavik;
 };
 
 } // namespace bq

@@ -1,9 +1,9 @@
-#include "edit_history.h"
+#include "actions/edit_history.h"
+#include "widgets/window_shortcut.h"
 #include "document/document.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QShortcut>
 #include <QWidget>
 
 namespace bq {
@@ -50,14 +50,8 @@ private:
 
 EditHistory::EditHistory(Document &document, QWidget &window) : QObject(&window), document(document)
 {
-    const auto key = [&](const QList<QKeySequence> &keys, void (EditHistory::*action)()) {
-        auto *s = new QShortcut(&window);
-        s->setKeys(keys);
-        s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, action);
-    };
-    key(QKeySequence::keyBindings(QKeySequence::Undo), &EditHistory::undo);
-    key(redoKeys(), &EditHistory::redo);
+    onWindowKey(window, QKeySequence::keyBindings(QKeySequence::Undo), this, &EditHistory::undo);
+    onWindowKey(window, redoKeys(), this, &EditHistory::redo);
     qApp->installEventFilter(new HistoryKeyFilter(&window));
     connect(&document, &Document::modifiedChanged, &window, &QWidget::setWindowModified);
 }

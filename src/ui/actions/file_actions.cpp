@@ -1,12 +1,12 @@
-#include "file_actions.h"
-#include "dialogs.h"
+#include "actions/file_actions.h"
+#include "widgets/window_shortcut.h"
+#include "widgets/dialogs.h"
 #include "document/document.h"
-#include "load_messages.h"
+#include "actions/load_messages.h"
 #include "transfer/file_transfer.h"
-#include "unsaved_guard.h"
+#include "actions/unsaved_guard.h"
 
 #include <QMimeData>
-#include <QShortcut>
 #include <QUrl>
 #include <QWidget>
 
@@ -15,13 +15,8 @@ namespace bq {
 FileActions::FileActions(Document &document, UnsavedGuard &guard, QWidget &window)
     : QObject(&window), document(document), guard(guard), window(window)
 {
-    const auto key = [&](QKeyCombination combination, void (FileActions::*action)()) {
-        auto *s = new QShortcut(QKeySequence(combination), &window);
-        s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, action);
-    };
-    key(Qt::CTRL | Qt::Key_O, &FileActions::press_load_from_computer);
-    key(Qt::CTRL | Qt::Key_S, &FileActions::press_save_to_computer);
+    onWindowKey(window, {Qt::CTRL | Qt::Key_O}, this, &FileActions::press_load_from_computer);
+    onWindowKey(window, {Qt::CTRL | Qt::Key_S}, this, &FileActions::press_save_to_computer);
 }
 
 void FileActions::press_load_from_computer()

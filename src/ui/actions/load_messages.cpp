@@ -1,5 +1,5 @@
-#include "load_messages.h"
-#include "dialogs.h"
+#include "actions/load_messages.h"
+#include "widgets/dialogs.h"
 #include "document/document.h"
 
 namespace bq {

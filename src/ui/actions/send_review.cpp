@@ -1,5 +1,5 @@
-#include "send_review.h"
-#include "dialogs.h"
+#include "actions/send_review.h"
+#include "widgets/dialogs.h"
 #include "formats/settings_diff.h"
 #include "mapping/settings_map.h"
 

@@ -1,5 +1,5 @@
-#include "sheet_action.h"
-#include "dialogs.h"
+#include "actions/sheet_action.h"
+#include "widgets/dialogs.h"
 #include "document/document.h"
 #include "sheet/settings_sheet.h"
 

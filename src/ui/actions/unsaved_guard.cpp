@@ -1,8 +1,8 @@
-#include "unsaved_guard.h"
-#include "dialogs.h"
+#include "actions/unsaved_guard.h"
+#include "widgets/dialogs.h"
 #include "document/document.h"
 #include "document/recovery_file.h"
-#include "file_actions.h"
+#include "actions/file_actions.h"
 #include "mapping/settings_map.h"
 
 #include <QFile>

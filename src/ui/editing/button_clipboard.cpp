@@ -1,7 +1,8 @@
-#include "button_clipboard.h"
-#include "button_pages.h"
-#include "clipboard_payload.h"
-#include "drag.h"
+#include "editing/button_clipboard.h"
+#include "widgets/window_shortcut.h"
+#include "panels/button_pages.h"
+#include "editing/clipboard_payload.h"
+#include "widgets/drag.h"
 #include "document/document.h"
 #include "document/selection.h"
 #include "formats/clipboard_format.h"
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QShortcut>
 #include <QTabWidget>
 
 namespace bq {
@@ -101,9 +101,7 @@ bool ButtonClipboard::keyBelongsToButtons(const QKeySequence &pressed, QWidget *
 void ButtonClipboard::installKeys()
 {
     const auto key = [this](const QKeySequence &sequence, auto action) {
-        auto *shortcut = new QShortcut(sequence, &window);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, sequence, action] {
+        onWindowKey(window, {sequence}, this, [this, sequence, action] {
             if (keyBelongsToButtons(sequence, QApplication::focusWidget()))
                 action(selection.button());
         });

@@ -1,4 +1,4 @@
-#include "clipboard_payload.h"
+#include "editing/clipboard_payload.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
-#include "cross_page_drag.h"
-#include "button_pages.h"
-#include "drag.h"
+#include "editing/cross_page_drag.h"
+#include "panels/button_pages.h"
+#include "widgets/drag.h"
 #include "document/selection.h"
-#include "widget_colours.h"
+#include "look/widget_colours.h"
 
 #include <QLabel>
 #include <QMouseEvent>

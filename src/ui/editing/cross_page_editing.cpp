@@ -1,8 +1,8 @@
-#include "cross_page_editing.h"
-#include "button_clipboard.h"
-#include "button_pages.h"
-#include "cross_page_drag.h"
-#include "page_menu.h"
+#include "editing/cross_page_editing.h"
+#include "editing/button_clipboard.h"
+#include "panels/button_pages.h"
+#include "editing/cross_page_drag.h"
+#include "editing/page_menu.h"
 
 #include <QTabBar>
 

@@ -1,13 +1,13 @@
-#include "page_menu.h"
-#include "clipboard_payload.h"
-#include "dialogs.h"
+#include "editing/page_menu.h"
+#include "widgets/window_shortcut.h"
+#include "editing/clipboard_payload.h"
+#include "widgets/dialogs.h"
 #include "document/document.h"
 #include "document/selection.h"
 #include "formats/clipboard_format.h"
 
 #include <QWidget>
 #include <QMenu>
-#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -25,13 +25,8 @@ PageMenu::PageMenu(Document &document, Selection &selection, QTabBar &pageTabs, 
         if (page >= 0)
             showMenu(page, bar->mapToGlobal(at));
     });
-    const auto key = [this](QKeyCombination combination, int step) {
-        auto *shortcut = new QShortcut(QKeySequence(combination), &this->window);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, step] { stepPage(step); });
-    };
-    key(Qt::CTRL | Qt::Key_PageDown, 1);
-    key(Qt::CTRL | Qt::Key_PageUp, -1);
+    onWindowKey(window, {Qt::CTRL | Qt::Key_PageDown}, this, [this] { stepPage(1); });
+    onWindowKey(window, {Qt::CTRL | Qt::Key_PageUp}, this, [this] { stepPage(-1); });
 }
 
 std::optional<PageContent> PageMenu::held()

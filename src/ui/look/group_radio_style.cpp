@@ -1,5 +1,5 @@
-#include "group_radio_style.h"
-#include "widget_colours.h"
+#include "look/group_radio_style.h"
+#include "look/widget_colours.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -3,7 +3,7 @@
 // picture has a name@2x.png twin at double size; on a high-density screen
 // (QT_SCALE_FACTOR=2, a 4K laptop) the twin is shown at the same widget size,
 // so the window stays sharp.
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <QIcon>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "ridge_style.h"
-#include "widget_colours.h"
+#include "look/ridge_style.h"
+#include "look/widget_colours.h"
 
 #include <QFrame>
 #include <QPainter>

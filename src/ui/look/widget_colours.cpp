@@ -1,5 +1,5 @@
-#include "widget_colours.h"
-#include "platform.h"
+#include "look/widget_colours.h"
+#include "platform/platform.h"
 
 #include <QLineEdit>
 #include <QPainter>

@@ -1,10 +1,10 @@
-#include "button_pages.h"
-#include "drag.h"
+#include "panels/button_pages.h"
+#include "widgets/drag.h"
 #include "document/document.h"
 #include "document/selection.h"
 #include "model/page_edits.h"
-#include "pictures.h"
-#include "widget_colours.h"
+#include "look/pictures.h"
+#include "look/widget_colours.h"
 
 #include <QComboBox>
 #include <QFrame>

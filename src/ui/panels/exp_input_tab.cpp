@@ -1,11 +1,11 @@
-#include "exp_input_tab.h"
-#include "bound_controls.h"
-#include "command_row.h"
+#include "panels/exp_input_tab.h"
+#include "widgets/bound_controls.h"
+#include "widgets/command_row.h"
 #include "document/document.h"
-#include "platform.h"
-#include "number_field.h"
-#include "pictures.h"
-#include "widget_colours.h"
+#include "platform/platform.h"
+#include "widgets/number_field.h"
+#include "look/pictures.h"
+#include "look/widget_colours.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,10 +1,10 @@
-#include "global_tab.h"
-#include "bound_controls.h"
+#include "panels/global_tab.h"
+#include "widgets/bound_controls.h"
 #include "document/document.h"
-#include "platform.h"
-#include "number_field.h"
-#include "pictures.h"
-#include "widget_colours.h"
+#include "platform/platform.h"
+#include "widgets/number_field.h"
+#include "look/pictures.h"
+#include "look/widget_colours.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "info_panel.h"
+#include "panels/info_panel.h"
 #include "document/document.h"
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <QDesktopServices>
 #include <QLabel>

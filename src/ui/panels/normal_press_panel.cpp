@@ -1,13 +1,13 @@
-#include "normal_press_panel.h"
-#include "group_radio_style.h"
-#include "command_row.h"
+#include "panels/normal_press_panel.h"
+#include "look/group_radio_style.h"
+#include "widgets/command_row.h"
 #include "document/document.h"
 #include "document/selection.h"
-#include "platform.h"
+#include "platform/platform.h"
 #include "model/catalogue.h"
-#include "number_field.h"
-#include "pictures.h"
-#include "widget_colours.h"
+#include "widgets/number_field.h"
+#include "look/pictures.h"
+#include "look/widget_colours.h"
 
 #include <QCheckBox>
 #include <QComboBox>

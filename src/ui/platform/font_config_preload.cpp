@@ -1,4 +1,4 @@
-#include "font_config_preload.h"
+#include "platform/font_config_preload.h"
 
 #include <system_error>
 

@@ -1,4 +1,4 @@
-#include "platform.h"
+#include "platform/platform.h"
 #include "model/model.h"
 #include "transfer/runtime_folder.h"
 

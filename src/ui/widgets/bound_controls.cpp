@@ -1,4 +1,4 @@
-#include "bound_controls.h"
+#include "widgets/bound_controls.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -4,7 +4,7 @@
 // action writes it. A loaded value the widget cannot show as such (a check
 // byte of 5, a long-press byte of 2) is kept until the user touches it.
 #include "model/model.h"
-#include "number_field.h"
+#include "widgets/number_field.h"
 
 #include <QCheckBox>
 #include <QRadioButton>

@@ -1,7 +1,7 @@
-#include "command_row.h"
-#include "number_field.h"
-#include "platform.h"
-#include "widget_colours.h"
+#include "widgets/command_row.h"
+#include "widgets/number_field.h"
+#include "platform/platform.h"
+#include "look/widget_colours.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "complete_after_paint.h"
+#include "widgets/complete_after_paint.h"
 
 #include <QApplication>
 #include <QEvent>

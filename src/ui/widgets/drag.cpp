@@ -1,4 +1,4 @@
-#include "drag.h"
+#include "widgets/drag.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

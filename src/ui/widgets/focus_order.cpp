@@ -1,4 +1,4 @@
-#include "focus_order.h"
+#include "widgets/focus_order.h"
 
 #include <QList>
 #include <QWidget>
