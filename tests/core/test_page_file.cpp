@@ -110,7 +110,7 @@ private slots:
                                          << "buttons[0].commands[2].cc: 256 is not 0..255";
         QTest::newRow("group out of range") << pageWith("\"group\": 0", "\"group\": 5")
                                             << "buttons[0].group: 5 is not 0..4";
-        QTest::newRow("an LED colour unknown") << pageWith("\"led\": \"yellow\"", "\"led\": \"pink\"")
+        QTest::newRow("an LED colour unknown") << pageWith("\"led\": \"turquoise\"", "\"led\": \"pink\"")
                                                << "led: \"pink\" is not one of none, green, red, blue, purple, "
                                                   "yellow, turquoise, white";
         QTest::newRow("page name too long") << pageWith("Amp {scenes}", "Amp {scenes}!")
@@ -144,7 +144,7 @@ private slots:
         QTest::newRow("a page file") << pageFileJson(oddPage())
                                      << "format: \"brisko-quarnel-page\" is not one of brisko-quarnel-button";
         const QByteArray button = buttonFileJson(oddButton(2));
-        QTest::newRow("no steps") << QByteArray(button).replace("\"steps\": false, ", "") << "steps: is missing";
+        QTest::newRow("no steps") << QByteArray(button).replace(", \"steps\": false", "") << "steps: is missing";
         QTest::newRow("steps as a number") << QByteArray(button).replace("\"steps\": false", "\"steps\": 0")
                                            << "steps: 0 is not true or false";
         QTest::newRow("a code that has a name") << QByteArray(button).replace("{\"command\": \"Page\"", "{\"code\": 71")
