@@ -9,6 +9,7 @@
 #include "history_fixture.h"
 #include "model/catalogue.h"
 #include "panels/button_pages.h"
+#include "widgets/drag.h"
 #include "user_actions.h"
 #include "window_fixture.h"
 
@@ -250,6 +251,8 @@ void TestPartFiles::compareWithAFileTakesTickedButtons()
     QVERIFY(seen);
     QCOMPARE(w->document().model.ias[7].name, QStringLiteral("Blip"));
     QCOMPARE(w->document().model.ias[20].name, name20);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
     test::pressUndo(w.get());
     QCOMPARE(w->document().model.ias[7].name, QStringLiteral("CC 2"));
 }

@@ -57,6 +57,9 @@ private:
                 dialog->reject();
         });
         poll.start(20);
+        // The progress and review boxes of a send leave the window inactive offscreen.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QTest::keyClick(test::keyTarget(window.get()), Qt::Key_H, Qt::ControlModifier);
         QVERIFY(seen);
     }
@@ -139,6 +142,8 @@ void TestTavikHistory::anEntryOpensAsOneUndoStep()
     QCOMPARE(window->document().undoStack().count(), steps + 1);
     QCOMPARE(controller->eepromNow(), onTavik);
 
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     test::pressUndo(window.get());
     QCOMPARE(window->document().model.ias[0].name, QStringLiteral("Aaaa"));
     QVERIFY(!window->isWindowModified());
