@@ -38,7 +38,6 @@ public:
     DeviceSetup setup(const QTemporaryDir &dir) const
     {
         DeviceSetup s;
-        s.style = DeviceSetup::Style::Direct;
         s.avrdude.program = kAvrdude;
         s.avrdude.programmer = {"-c", "arduino", "-P", link, "-b", "115200"};
         s.exchangeFolder = dir.filePath(QStringLiteral("exchange"));

@@ -25,8 +25,6 @@ class RunProgress {
 public:
     RunProgress(QWidget &w, DeviceTransfer &d)
     {
-        if (!d.watchesRuns())
-            return;
         dialog = std::make_unique<QProgressDialog>(&w);
         dialog->setObjectName(QStringLiteral("progress_device"));
         dialog->setWindowTitle(titel());
@@ -126,8 +124,7 @@ DeviceTransfer &DeviceActions::device()
 {
     if (!m_device) {
         const QString programDir = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
-        m_device = new DeviceTransfer(
-            DeviceSetup::forThisSystem(programDir, platform.path_avr, platform.path_exchange), &window);
+        m_device = new DeviceTransfer(DeviceSetup::forThisSystem(programDir), &window);
     }
     return *m_device;
 }
@@ -149,7 +146,6 @@ void DeviceActions::press_load_from_device()
     // Before the load is announced, so the info panel shows the version.
     model.FIRMWARE = firmwareVersion(image);
     document.loadedImage(tr("Load from Tavik"), QString());
-    readFromTavik = model;
     if (model.FIRMWARE != QLatin1String(VERSION))
         dialogs::information(&window, QStringLiteral("Editor (%1) and Firmware (%2) versions are not identical.\n\n"
                                                   "Please update!")
@@ -161,27 +157,11 @@ void DeviceActions::press_save_to_device()
     DeviceTransfer &d = device();
     if (d.busy())
         return;
-    if (d.watchesRuns()) {
-        sendReadFirst(d);
-        return;
-    }
-    // After a read in this run, the user first sees what the send changes on Tavik.
-    if (readFromTavik && !confirmSend(&window, *readFromTavik, model))
-        return;
-    const Outcome encoded = encodeForSave(image, model);
-    if (!encoded.ok) {
-        report(window, encoded);
-        return;
-    }
-    document.imageEncoded();
-    const Outcome sent = withProgress(window, d, [&] { return d.sendSettings(image); });
-    if (sent.ok)
-        document.markSaved();
-    reportRun(window, d, sent);
+    sendReadFirst(d);
 }
 
-// Where runs are watched: reads what Tavik holds, shows what the send changes
-// there, writes what differs and checks every byte. Cancel changes nothing.
+// Reads what Tavik holds, shows what the send changes there, writes what
+// differs and checks every byte. Cancel changes nothing.
 void DeviceActions::sendReadFirst(DeviceTransfer &d)
 {
     HexImage toSend = image;
@@ -207,10 +187,8 @@ void DeviceActions::sendReadFirst(DeviceTransfer &d)
         if (sent.ok)
             sent.message = QStringLiteral("Sent to Tavik\n\n") + sent.message + QLatin1Char('.');
     }
-    if (sent.ok) {
+    if (sent.ok)
         document.markSaved();
-        readFromTavik = model;
-    }
     reportRun(window, d, sent);
 }
 
@@ -250,8 +228,6 @@ bool DeviceActions::readTavikCopy(HexImage &copyImage, Model &copyModel)
     }
     const DecodeResult result = loadImageFile(d.exchangeFile(), copyImage, copyModel);
     showMessages(&window, result);
-    if (result.decoded)
-        readFromTavik = copyModel;
     return result.decoded;
 }
 

@@ -43,8 +43,6 @@ private:
     const Platform &platform;
     QWidget &window;
     DeviceTransfer *m_device = nullptr;
-    // The settings as last read from the Tavik in this run.
-    std::optional<Model> readFromTavik;
 };
 
 } // namespace bq
