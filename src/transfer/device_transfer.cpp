@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QScopedValueRollback>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -51,7 +52,7 @@ QString reason(const RunResult &result, const Launch &launch)
 
 // The avrdude in avr/bin/ beside the program (on macOS inside the bundle,
 // Contents/MacOS/avr/bin/), with its configuration, when both are there;
-// the programmer from BQ_PROGRAMMER when that is set.
+// the programmer from BQ_PROGRAMMER, else the user's remembered choice.
 void useShippedAvrdude(const QString &programDir, AvrdudeCommand &avrdude)
 {
 #ifdef Q_OS_WIN
@@ -64,8 +65,7 @@ void useShippedAvrdude(const QString &programDir, AvrdudeCommand &avrdude)
         avrdude.program = shipped + program;
         avrdude.config = shipped + QStringLiteral("avrdude.conf");
     }
-    if (const std::optional<QStringList> programmer = programmerFromEnvironment())
-        avrdude.programmer = *programmer;
+    avrdude.programmer = programmerInUse(*userSettings());
 }
 
 } // namespace

@@ -121,6 +121,7 @@ void MainWindow::completeWindow()
     // window is shown stays hidden unless shown itself.
     info = new InfoPanel(m_document, m_platform, this);
     connect(info, &InfoPanel::testConnectionPressed, device, &DeviceActions::test_connection);
+    connect(info, &InfoPanel::programmerPressed, device, &DeviceActions::choose_programmer);
     if (isVisible())
         info->show();
     expInput = new ExpInputTab(m_document, m_platform, frame_tab_expinput);

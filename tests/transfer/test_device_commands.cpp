@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -115,6 +116,8 @@ private slots:
     void progressBars();
     void programmerOptions_data();
     void programmerOptions();
+    void rememberedProgrammer_data();
+    void rememberedProgrammer();
 };
 
 void TestDeviceCommands::recordedRuns_data()
@@ -329,6 +332,51 @@ void TestDeviceCommands::programmerOptions()
     QCOMPARE(options.has_value(), !words.isEmpty());
     if (options)
         QCOMPARE(*options, words);
+}
+
+void TestDeviceCommands::rememberedProgrammer_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<QStringList>("inUse");
+    const QStringList usbasp{"-c", "usbasp", "-P", "usb"};
+    QTest::newRow("nothing stored: the USBasp") << QVariantMap{} << QString() << usbasp;
+    QTest::newRow("Arduino as ISP on COM3")
+        << QVariantMap{{"programmer/id", "stk500v1"}, {"programmer/port", "COM3"}, {"programmer/baud", 19200}}
+        << QString() << QStringList{"-c", "stk500v1", "-P", "COM3", "-b", "19200"};
+    QTest::newRow("a port name is one argument, never a command")
+        << QVariantMap{{"programmer/id", "stk500v1"}, {"programmer/port", "COM3 -U flash:w:x.hex"}, {"programmer/baud", 0}}
+        << QString() << QStringList{"-c", "stk500v1", "-P", "COM3 -U flash:w:x.hex"};
+    // USB programmers take no port or baud, whatever is stored beside them.
+    QTest::newRow("USBtinyISP") << QVariantMap{{"programmer/id", "usbtiny"}, {"programmer/port", "COM3"}, {"programmer/baud", 19200}}
+                                << QString() << QStringList{"-c", "usbtiny", "-P", "usb"};
+    QTest::newRow("unknown programmer: the USBasp") << QVariantMap{{"programmer/id", "-x"}} << QString() << usbasp;
+    QTest::newRow("serial programmer without port: the USBasp")
+        << QVariantMap{{"programmer/id", "stk500v1"}, {"programmer/port", ""}} << QString() << usbasp;
+    QTest::newRow("BQ_PROGRAMMER wins")
+        << QVariantMap{{"programmer/id", "stk500v1"}, {"programmer/port", "COM3"}, {"programmer/baud", 19200}}
+        << "-c avrispmkII -P usb" << QStringList{"-c", "avrispmkII", "-P", "usb"};
+}
+
+void TestDeviceCommands::rememberedProgrammer()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(QString, environment);
+    QFETCH(QStringList, inUse);
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        settings.setValue(it.key(), it.value());
+    const QByteArray before = qgetenv("BQ_PROGRAMMER");
+    qputenv("BQ_PROGRAMMER", environment.toUtf8());
+    const QStringList got = programmerInUse(settings);
+    qputenv("BQ_PROGRAMMER", before);
+    QCOMPARE(got, inUse);
+    // What is remembered reads back as it was chosen.
+    const ProgrammerChoice choice = bq::rememberedProgrammer(settings);
+    QSettings again(dir.filePath(QStringLiteral("again.ini")), QSettings::IniFormat);
+    rememberProgrammer(again, choice);
+    QCOMPARE(bq::rememberedProgrammer(again), choice);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceCommands)

@@ -4,6 +4,7 @@
 #include "document/document.h"
 #include "actions/load_messages.h"
 #include "platform/platform.h"
+#include "actions/programmer_dialog.h"
 #include "actions/send_review.h"
 #include "transfer/device_transfer.h"
 #include "transfer/file_transfer.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QSettings>
 #include <memory>
 
 namespace bq {
@@ -214,6 +216,31 @@ void DeviceActions::test_connection()
         return;
     const Outcome tested = withProgress(window, d, [&] { return d.testConnection(); });
     reportRun(window, d, tested);
+}
+
+void DeviceActions::choose_programmer()
+{
+    DeviceTransfer &d = device();
+    if (d.busy())
+        return;
+    const std::unique_ptr<QSettings> settings = userSettings();
+    auto *dialog = new ProgrammerDialog(
+        rememberedProgrammer(*settings), programmerFromEnvironment(),
+        [this, &d](const QStringList &programmer) {
+            // The test uses what the dialog shows, kept or not.
+            const QStringList before = d.setup.avrdude.programmer;
+            d.setup.avrdude.programmer = programmer;
+            test_connection();
+            d.setup.avrdude.programmer = before;
+        },
+        &window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [dialog, &d] {
+        const std::unique_ptr<QSettings> store = userSettings();
+        rememberProgrammer(*store, dialog->choice());
+        d.setup.avrdude.programmer = programmerInUse(*store);
+    });
+    dialog->open();
 }
 
 bool DeviceActions::readTavikCopy(HexImage &copyImage, Model &copyModel)

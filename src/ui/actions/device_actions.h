@@ -26,6 +26,8 @@ public:
     void press_save_to_device();
     void press_update_firmware();
     void test_connection();
+    // The Programmer dialog: the choice is remembered and used from then on.
+    void choose_programmer();
 
     bool readTavikCopy(HexImage &image, Model &model) override;
 
