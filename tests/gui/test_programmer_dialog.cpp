@@ -31,11 +31,13 @@ private slots:
 private:
     ProgrammerDialog *openDialog()
     {
+        // A dialog closed before is gone first, so the new one is the one found.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         auto *panel = test::part<InfoPanel>(bench.window.get());
         test::click(test::child<QPushButton>(panel, QStringLiteral("button_programmer")));
         auto *dialog = bench.window->findChild<ProgrammerDialog *>(QStringLiteral("dialog_programmer"));
-        if (dialog)
-            QTest::qWaitForWindowExposed(dialog);
+        if (dialog && !QTest::qWaitForWindowExposed(dialog))
+            return nullptr;
         return dialog;
     }
     void ok(ProgrammerDialog *dialog)
