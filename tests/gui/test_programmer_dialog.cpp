@@ -84,10 +84,17 @@ void TestProgrammerDialog::theChoiceIsTestedThenRemembered()
     QVERIFY(test::choose(programmer, QStringLiteral("Arduino as ISP")));
     QVERIFY(port->isVisible());
     QCOMPARE(baud->currentText(), QStringLiteral("19200"));
+    // Not without its port: nothing runs, nothing is kept.
+    test::retype(port->lineEdit(), QString());
+    ok(dialog);
+    QList<dialogs::Shown> shown = dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("Choose or type the port the Arduino as ISP is on."));
+    QVERIFY(dialog->isVisible());
     test::retype(port->lineEdit(), bench.controller->link);
     test::retype(baud->lineEdit(), QStringLiteral("115200"));
     test::click(test::child<QPushButton>(dialog, QStringLiteral("button_test_programmer")));
-    QList<dialogs::Shown> shown = dialogs::takeShown();
+    shown = dialogs::takeShown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().text, QStringLiteral("Tavik answered: the connection works."));
     // Tested, not yet kept.

@@ -1,5 +1,6 @@
 #include "actions/programmer_dialog.h"
 #include "model/model.h"
+#include "widgets/dialogs.h"
 #include "transfer/serial_ports.h"
 
 #include <QComboBox>
@@ -74,11 +75,27 @@ ProgrammerDialog::ProgrammerDialog(const ProgrammerChoice &remembered, const std
     auto *testButton = buttons->addButton(QStringLiteral("Test Connection"), QDialogButtonBox::ActionRole);
     testButton->setObjectName(QStringLiteral("button_test_programmer"));
     connect(testButton, &QPushButton::clicked, this, [this, test, environment] {
-        test(environment ? *environment : programmerArguments(choice()));
+        if (environment || portGiven())
+            test(environment ? *environment : programmerArguments(choice()));
     });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+bool ProgrammerDialog::portGiven()
+{
+    const ProgrammerKind *kind = programmerKind(choice().id);
+    if (!kind || !kind->serial || !choice().port.isEmpty())
+        return true;
+    dialogs::error(this, QStringLiteral("Choose or type the port the %1 is on.").arg(kind->label));
+    return false;
+}
+
+void ProgrammerDialog::accept()
+{
+    if (portGiven())
+        QDialog::accept();
 }
 
 void ProgrammerDialog::showKind()

@@ -23,8 +23,12 @@ public:
 
     // What the dialog shows now.
     ProgrammerChoice choice() const;
+    // Kept only with the port a serial programmer needs.
+    void accept() override;
 
 private:
+    // A serial programmer has its port, or the user is told to choose one.
+    bool portGiven();
     void showKind();
 
     QComboBox *combo_programmer = nullptr;
