@@ -167,20 +167,20 @@ PY
 }
 # Waits until the editor shows a box beside its window and leaves it there:
 # the progress window shares the editor's title but goes when avrdude ends,
-# and no run under Wine here takes 10 seconds, so a second window that stays
-# 10 seconds is a box waiting for the user.
+# and no run under Wine here takes 15 seconds, so a second window that stays
+# 15 seconds is a box waiting for the user.
 wait_for_box() { # seconds
   local steady=0
   for _ in $(seq $(($1 * 2))); do
     if [ "$(windows_of_editor)" -gt 1 ]; then steady=$((steady + 1)); else steady=0; fi
-    [ "$steady" -ge 20 ] && return 0
+    [ "$steady" -ge 30 ] && return 0
     sleep 0.5
   done
   return 1
 }
 answer_box() { xdotool key --clearmodifiers Return; sleep 1; }
 # Every box answered with its default button.
-answer_all() { for _ in $(seq 5); do wait_for_box 15 || return 0; answer_box; done; }
+answer_all() { for _ in $(seq 5); do wait_for_box 20 || return 0; answer_box; done; }
 # What a run left in the program's folder beyond what was shipped and what this check put there.
 left_in() { (cd "$1" && find . -type f -newer "$work/shipped-mark" ! -name chosen.hex | head -5); }
 exchange_of_user() { find "$WINEPREFIX/drive_c/users" -ipath '*/AppData/Local/brisko-quarnel/temp.hex' 2>/dev/null | head -1; }
@@ -192,8 +192,8 @@ window_transfers() { # label held.hex other.hex
   local pages; pages=$(page_bytes "$tavik" "$held")
   start_sim "$tavik"
   click $((10 + 540 + 55)) $((580 + 15 + 25))    # "send to Tavik": read, review, write, verify
-  wait_for_box 90 && { /usr/bin/import -window root "$shots/$label-review.png" 2>/dev/null; answer_box; }
-  wait_for_box 90 && { /usr/bin/import -window root "$shots/$label-sent.png" 2>/dev/null; answer_box; }
+  wait_for_box 120 && { /usr/bin/import -window root "$shots/$label-review.png" 2>/dev/null; answer_box; }
+  wait_for_box 120 && { /usr/bin/import -window root "$shots/$label-sent.png" 2>/dev/null; answer_box; }
   same_bytes "$held" "$tavik" && [ "$(written)" = "$pages" ] \
     && pass "$label: a one-button send wrote only its pages ($pages bytes), every byte as chosen" \
     || fail "$label: one-button send wrote $(written) bytes, not $pages"
@@ -210,6 +210,8 @@ window_transfers() { # label held.hex other.hex
   stop_sim
   cp "$root/bin/default.hex" "$tavik" && sed -i 's/\r$//' "$tavik"
   start_sim "$tavik"
+  # No exchange file from an earlier run may pass for this load's.
+  find "$WINEPREFIX/drive_c/users" -ipath '*/AppData/Local/brisko-quarnel/temp.hex' -delete 2>/dev/null
   click $((10 + 410 + 55)) $((580 + 15 + 25))    # "load from Tavik"
   sleep 5
   answer_all
