@@ -55,6 +55,7 @@ void TestProgrammerDialog::init()
     settingsDir = std::make_unique<QTemporaryDir>();
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir->path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir->path());
+    userSettings()->clear();
     qunsetenv("BQ_PROGRAMMER");
     bench.openBench();
 }
@@ -62,6 +63,8 @@ void TestProgrammerDialog::init()
 void TestProgrammerDialog::cleanup()
 {
     bench.closeBench();
+    // Windows keeps the choice in the registry, which setPath does not move.
+    userSettings()->clear();
     settingsDir.reset();
     qunsetenv("BQ_PROGRAMMER");
 }
