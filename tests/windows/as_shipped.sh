@@ -266,7 +266,7 @@ else
 fi
 timeout_s=120 wine_run "$installed/uninstall.exe" /S
 # The uninstaller runs on from a copy of itself in the temporary folder.
-for _ in $(seq 60); do [ ! -e "$installed/brisko-quarnel.exe" ] && [ ! -e "$menu" ] && break; sleep 0.5; done
+for _ in $(seq 60); do [ ! -e "$installed" ] && [ ! -e "$menu" ] && break; sleep 0.5; done
 unset BQ_PROGRAMMER
 [ ! -e "$installed" ] && [ ! -e "$menu" ] && pass "silent uninstall leaves nothing behind" \
   || { fail "uninstall left files"; find "$installed" "$menu" -maxdepth 1 2>/dev/null | head -20 | sed 's/^/  left: /'; }
