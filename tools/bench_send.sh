@@ -101,16 +101,16 @@ echo "send, whole new image against avrdude alone: $(awk -v a="$whole_ms" -v b="
 # The same one-button send by the Windows build under Wine, beside the Linux
 # one: brisko-quarnel-cli.exe (the window's DeviceTransfer) and its shipped
 # avrdude.exe, on COM5 mapped to the same simulated controller.
-win_app=$(ls -d "$src"/build-windows/brisko-quarnel-*-windows-x64 2>/dev/null | head -1)
-if [ -n "$win_app" ] && command -v wine >/dev/null; then
+win_app=$(ls -d "$src"/build-windows/brisko-quarnel-*-windows-x64 2>/dev/null | head -1 || true)
+if [ -n "$win_app" ] && command -v wine >/dev/null \
+    && WINEPREFIX=$work/wine "$src/tools/windows/wine-prefix.sh" "$work/wine" >/dev/null 2>&1; then
     wine_prefix=$work/wine
     export WINEPREFIX=$wine_prefix
-    "$src/tools/windows/wine-prefix.sh" "$WINEPREFIX" >/dev/null 2>&1
-    wineserver -p 2>/dev/null; timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+    wineserver -p 2>/dev/null || true; timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
     measure "one-button change, Windows build under Wine" "$base" "$work/one.hex" \
         "$src/tools/windows/wine-run.sh" "$win_app/brisko-quarnel-cli.exe" send "Z:$work/one.hex" -c arduino -P COM5 -b 115200
     wineserver -k 2>/dev/null || true
     unset WINEPREFIX; wine_prefix=""
 else
-    echo "send, one-button change, Windows build under Wine: not measured (make windows first)"
+    echo "send, one-button change, Windows build under Wine: not measured (make windows first, and Wine)"
 fi
