@@ -22,6 +22,7 @@ cleanup() {
 trap cleanup EXIT
 export XDG_DATA_HOME=$work/data
 link=$work/tty
+wine_prefix="" # set for the Windows build's run
 programmer=(-c arduino -P "$link" -b 115200)
 
 # EEPROM images: the template as the editor writes it, and edits of it made
@@ -58,7 +59,11 @@ start_sim() {
     : > "$work/sim.out"
     "$sim" --link "$link" --eeprom "$work/eeprom.hex" --usbasp-timing --written "$work/written" > "$work/sim.out" 2>&1 &
     sim_pid=$!
-    for _ in $(seq 50); do grep -qx ready "$work/sim.out" && return 0; sleep 0.1; done
+    for _ in $(seq 50); do
+        # Under Wine the same pseudo-terminal is COM5.
+        grep -qx ready "$work/sim.out" && { [ -z "$wine_prefix" ] || ln -sfn "$(readlink -f "$link")" "$wine_prefix/dosdevices/com5"; return 0; }
+        sleep 0.1
+    done
     echo "simulator did not start"; exit 1
 }
 stop_sim() { kill "$sim_pid"; wait "$sim_pid" 2>/dev/null || true; sim_pid=""; }
@@ -93,3 +98,19 @@ measure "avrdude alone reading the whole EEPROM" "$base" "$base" \
 measure "one-button change, send --full (a whole write)" "$base" "$work/one.hex" \
     "$program" send --full "$work/one.hex" "${programmer[@]}"
 echo "send, whole new image against avrdude alone: $(awk -v a="$whole_ms" -v b="$alone_ms" 'BEGIN{printf "%.2f", a/b}') x"
+# The same one-button send by the Windows build under Wine, beside the Linux
+# one: brisko-quarnel-cli.exe (the window's DeviceTransfer) and its shipped
+# avrdude.exe, on COM5 mapped to the same simulated controller.
+win_app=$(ls -d "$src"/build-windows/brisko-quarnel-*-windows-x64 2>/dev/null | head -1 || true)
+if [ -n "$win_app" ] && command -v wine >/dev/null \
+    && WINEPREFIX=$work/wine "$src/tools/windows/wine-prefix.sh" "$work/wine" >/dev/null 2>&1; then
+    wine_prefix=$work/wine
+    export WINEPREFIX=$wine_prefix
+    wineserver -p 2>/dev/null || true; timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+    measure "one-button change, Windows build under Wine" "$base" "$work/one.hex" \
+        "$src/tools/windows/wine-run.sh" "$win_app/brisko-quarnel-cli.exe" send "Z:$work/one.hex" -c arduino -P COM5 -b 115200
+    wineserver -k 2>/dev/null || true
+    unset WINEPREFIX; wine_prefix=""
+else
+    echo "send, one-button change, Windows build under Wine: not measured (make windows first, and Wine)"
+fi

@@ -25,12 +25,6 @@ Section "Install"
   SetShellVarContext all
   SetOutPath "$INSTDIR"
   File /r "${SOURCE_DIR}\*.*"
-  ; The exchange file lies in the program's folder; users may write that one
-  ; file, nothing else there.
-  FileOpen $0 "$INSTDIR\temp.hex" w
-  FileClose $0
-  nsExec::Exec 'icacls "$INSTDIR\temp.hex" /grant *S-1-5-32-545:M'
-  Pop $0
   WriteUninstaller "$INSTDIR\uninstall.exe"
   ; The shortcut's working folder is the last SetOutPath: the program's folder.
   SetOutPath "$INSTDIR"
@@ -53,8 +47,10 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${APP}\${APP}.lnk"
   Delete "$SMPROGRAMS\${APP}\Uninstall ${APP}.lnk"
   RMDir "$SMPROGRAMS\${APP}"
-  ; Only what the installer put there (and the exchange file); settings or
-  ; firmware files the user keeps in the folder stay, and so does the folder.
+  ; Only what the installer put there (and an exchange file an earlier
+  ; version or the scripts left); settings or firmware files the user keeps
+  ; in the folder stay, and so does the folder. The editor's exchange file
+  ; lies in each user's own data folder.
   !include "${FILE_LIST}"
   Delete "$INSTDIR\temp.hex"
   Delete "$INSTDIR\uninstall.exe"

@@ -18,7 +18,7 @@ namespace {
 DeviceSetup setupFor(const QCommandLineParser &parser, const ProgrammerOptions &o)
 {
     const QString dir = programFolder();
-    DeviceSetup setup = DeviceSetup::forCommandLine(dir);
+    DeviceSetup setup = DeviceSetup::forThisSystem(dir);
     if (parser.isSet(o.programmer) || parser.isSet(o.port) || parser.isSet(o.baud)) {
         setup.avrdude.programmer = {QStringLiteral("-c"), parser.isSet(o.programmer) ? parser.value(o.programmer) : QStringLiteral("usbasp"),
                                     QStringLiteral("-P"), parser.isSet(o.port) ? parser.value(o.port) : QStringLiteral("usb")};

@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QScopedValueRollback>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace bq {
 
@@ -16,20 +19,6 @@ namespace {
 const QString kExchangeName = QStringLiteral("temp.hex");
 // What a send reads back to check every byte.
 const QString kReadBackName = QStringLiteral("readback.hex");
-const QString kOsascript = QStringLiteral("/usr/bin/osascript");
-const QString kReadScript = QStringLiteral("bin\\read_settings.bat");
-const QString kWriteScript = QStringLiteral("bin\\write_settings.bat");
-const QString kFirmwareScript = QStringLiteral("bin\\update_firmware.bat");
-// No script for this on Windows; the console runs avrdude itself and stays open.
-const QString kConsoleTestCommand =
-    QStringLiteral("avr\\bin\\avrdude.exe -C avr\\bin\\avrdude.conf -p m1284p -P usb -c usbasp");
-// Terminal waits: a read is over within 4 seconds, an EEPROM write within 52.
-constexpr int kReadWait = 4;
-constexpr int kWriteWait = 52;
-// A programmer slower than a USBasp (an Arduino as ISP on a serial port takes
-// 10 to 15 seconds for the EEPROM) is waited for this long at most.
-constexpr int kConsoleReadPatience = 60;
-
 QString withSlash(const QString &folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -61,8 +50,9 @@ QString reason(const RunResult &result, const Launch &launch)
     return QStringLiteral("avrdude reported an error (exit code %1).").arg(result.exitCode);
 }
 
-// The avrdude in avr/bin/ beside the program, with its configuration, when
-// both are there; the programmer from BQ_PROGRAMMER when that is set.
+// The avrdude in avr/bin/ beside the program (on macOS inside the bundle,
+// Contents/MacOS/avr/bin/), with its configuration, when both are there;
+// the programmer from BQ_PROGRAMMER, else the user's remembered choice.
 void useShippedAvrdude(const QString &programDir, AvrdudeCommand &avrdude)
 {
 #ifdef Q_OS_WIN
@@ -75,57 +65,28 @@ void useShippedAvrdude(const QString &programDir, AvrdudeCommand &avrdude)
         avrdude.program = shipped + program;
         avrdude.config = shipped + QStringLiteral("avrdude.conf");
     }
-    if (const std::optional<QStringList> programmer = programmerFromEnvironment())
-        avrdude.programmer = *programmer;
+    avrdude.programmer = programmerInUse(*userSettings());
 }
 
 } // namespace
 
-DeviceSetup DeviceSetup::forThisSystem(const QString &programDir, const QString &pathAvr,
-                                       const QString &pathExchange)
+DeviceSetup DeviceSetup::forThisSystem(const QString &programDir)
 {
     DeviceSetup s;
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty())
         documents = QDir::homePath();
     s.backupFolder = documents;
-#if defined(Q_OS_WIN)
-    Q_UNUSED(programDir);
-    Q_UNUSED(pathAvr);
-    Q_UNUSED(pathExchange);
-    s.style = Style::Console;
-    s.workingFolder = QDir::currentPath();
-    s.exchangeFolder = s.workingFolder;
-#elif defined(Q_OS_MACOS)
-    Q_UNUSED(programDir);
-    s.style = Style::Terminal;
-    s.pathAvr = pathAvr;
-    s.exchangeFolder = pathExchange;
-#else
-    Q_UNUSED(pathAvr);
-    Q_UNUSED(pathExchange);
-    s.style = Style::Direct;
-    // A per-user folder: a shared one would let another user swap the file.
+    // A per-user folder: a shared one (or the program's own, which an
+    // installed program's users may not write) would let another user swap
+    // the file, or fail.
     s.exchangeFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (s.exchangeFolder.isEmpty())
         s.exchangeFolder = QDir::homePath() + QStringLiteral("/.brisko-quarnel");
     useShippedAvrdude(programDir, s.avrdude);
+#ifdef Q_OS_WIN
+    s.usbDevices = enumerateUsbasps;
 #endif
-    return s;
-}
-
-DeviceSetup DeviceSetup::forCommandLine(const QString &programDir)
-{
-    DeviceSetup s = forThisSystem(programDir, programDir + QStringLiteral("/avr/bin/"),
-                                  QDir::homePath() + QStringLiteral("/Documents/"));
-    if (s.style == Style::Direct)
-        return s;
-    // Scripts and shells hand the result on, so the command line always
-    // waits for avrdude and reports what it did.
-    s.style = Style::Direct;
-    if (s.exchangeFolder.isEmpty())
-        s.exchangeFolder = QDir::currentPath();
-    useShippedAvrdude(programDir, s.avrdude);
     return s;
 }
 
@@ -150,48 +111,23 @@ Outcome DeviceTransfer::removeExchangeFile() const
 {
     // A file left from an earlier read or send must never pass for a fresh read.
     QFile file(exchangeFile());
-    // The console's exchange file lies in the program's folder, which an
-    // installed Windows program may not let its users add files to; the
-    // installer lets them write that one file, so it is emptied, not removed.
-    if (!file.exists())
-        return Outcome::success();
-    if (setup.style == DeviceSetup::Style::Console ? file.resize(0) : file.remove())
+    if (!file.exists() || file.remove())
         return Outcome::success();
     return Outcome::failure(
         QStringLiteral("The old exchange file could not be removed:\n%1\n\n%2").arg(exchangeFile(), file.errorString()));
 }
 
-Outcome DeviceTransfer::launch(const Launch &l, const QString &what)
+Outcome DeviceTransfer::exchangeFolderReady() const
 {
-    const RunResult result = runner_->run(l);
-    if (result.succeeded())
+    if (const Outcome folder = makeFolder(setup.exchangeFolder, QStringLiteral("the exchange file")); !folder.ok)
+        return folder;
+    // A folder that exists may still refuse new files (permissions, a full
+    // disk); avrdude would then fail after the chip was already touched.
+    QTemporaryFile probe(withSlash(setup.exchangeFolder) + QStringLiteral("probe-XXXXXX"));
+    if (probe.open())
         return Outcome::success();
-    QString text = QStringLiteral("%1 could not be started (%2).").arg(what, l.program);
-    const QString lines = lastLines(result.output);
-    if (!lines.isEmpty())
-        text += QStringLiteral("\n\n") + lines;
-    return Outcome::failure(text);
-}
-
-Outcome DeviceTransfer::consoleRun(const QString &script, const QStringList &arguments)
-{
-    Launch l;
-    l.program = QStringLiteral("cmd.exe");
-    l.nativeArguments = QStringLiteral("/c ") + consoleCommand(script, arguments);
-    return launch(l, QStringLiteral("The console window"));
-}
-
-Outcome DeviceTransfer::terminalRun(const QString &command)
-{
-    return launch({kOsascript, terminalRunArguments(command)}, QStringLiteral("The Terminal window"));
-}
-
-Outcome DeviceTransfer::terminalWaitAndClose(int seconds)
-{
-    const Outcome waited = launch({kOsascript, terminalDelayArguments(seconds)}, QStringLiteral("The wait"));
-    if (!waited.ok)
-        return waited;
-    return launch({kOsascript, terminalCloseArguments()}, QStringLiteral("Closing the Terminal window"));
+    return Outcome::failure(QStringLiteral("The folder for the exchange file cannot be written, so nothing was run:\n%1\n\n%2")
+                                .arg(QDir::toNativeSeparators(setup.exchangeFolder), probe.errorString()));
 }
 
 RunResult DeviceTransfer::avrdude(const QStringList &operations, const QString &step)
@@ -202,14 +138,33 @@ RunResult DeviceTransfer::avrdude(const QStringList &operations, const QString &
     return runner_->run(l);
 }
 
+namespace {
+
+// avrdude could not reach a USBasp: where Windows lists its devices, they
+// say whether it is missing, lacks a usable driver or is held elsewhere.
+Diagnosis withDriverAdvice(const Diagnosis &found, const DeviceSetup &setup)
+{
+    static const QList<Finding> unreachable{Finding::NoProgrammer, Finding::NoAccess, Finding::ProgrammerBusy};
+    if (!setup.usbDevices || !unreachable.contains(found.finding)
+        || !setup.avrdude.programmer.contains(QStringLiteral("usbasp")))
+        return found;
+    static const QHash<int, Finding> findings{{DriverAdvice::NotPluggedIn, Finding::NoProgrammer},
+                                              {DriverAdvice::NeedsDriver, Finding::NoAccess},
+                                              {DriverAdvice::InUse, Finding::ProgrammerBusy}};
+    const DriverAdvice advice = adviseUsbDriver(setup.usbDevices());
+    return {findings.value(advice.verdict, found.finding), advice.sentence, false, -1};
+}
+
+} // namespace
+
 QString DeviceTransfer::failed(const QString &what, const RunResult &result)
 {
-    diagnosis_ = diagnose(result, probeUsb());
+    diagnosis_ = withDriverAdvice(diagnose(result, probeUsb()), setup);
     const QString told = runFailure(what, result, directLaunch());
     return diagnosis_.sentence.isEmpty() ? told : diagnosis_.sentence + QStringLiteral("\n\n") + told;
 }
 
-Launch DeviceTransfer::directLaunch() const { return {setup.avrdude.program, {}, {}, setup.stallSeconds}; }
+Launch DeviceTransfer::directLaunch() const { return {setup.avrdude.program, {}, setup.stallSeconds}; }
 
 std::optional<UsbaspAccess> DeviceTransfer::probeUsb() const
 {
@@ -233,46 +188,11 @@ Outcome DeviceTransfer::readSettings()
 {
     QScopedValueRollback<bool> guard(busy_, true);
     diagnosis_ = {};
-    if (const Outcome folder = makeFolder(setup.exchangeFolder, QStringLiteral("the exchange file")); !folder.ok)
+    if (const Outcome folder = exchangeFolderReady(); !folder.ok)
         return folder;
     if (const Outcome removed = removeExchangeFile(); !removed.ok)
         return removed;
-    const QString op = memoryOperation(QStringLiteral("eeprom"), QLatin1Char('r'), exchangeFile());
-    switch (setup.style) {
-    case DeviceSetup::Style::Console: {
-        const Outcome started = consoleRun(kReadScript);
-        if (started.ok)
-            waitForConsoleRead();
-        return started;
-    }
-    case DeviceSetup::Style::Terminal: {
-        const Outcome started = terminalRun(terminalAvrdudeCommand(setup.pathAvr, {op}));
-        return started.ok ? terminalWaitAndClose(kReadWait) : started;
-    }
-    case DeviceSetup::Style::Direct:
-        break;
-    }
     return readDirect();
-}
-
-void DeviceTransfer::waitForConsoleRead()
-{
-    // The console window runs on by itself; the script leaves the settings in
-    // the exchange file, or a blank line there when avrdude failed. Read
-    // after the fixed wait, or once the file has come when it has not yet.
-    runner_->pause(kReadWait);
-    qint64 lastSize = -1;
-    for (int waited = kReadWait; waited < kConsoleReadPatience; ++waited) {
-        QFile file(exchangeFile());
-        const qint64 size = file.size();
-        const bool complete = size > 0 && file.open(QIODevice::ReadOnly)
-            && file.readAll().contains(":00000001FF");
-        // A file that stopped growing is all avrdude will write.
-        if (complete || (size > 0 && size == lastSize))
-            return;
-        lastSize = size;
-        runner_->pause(1);
-    }
 }
 
 Outcome DeviceTransfer::readDirect()
@@ -295,19 +215,8 @@ Outcome DeviceTransfer::sendSettings(const HexImage &image, bool full)
 {
     QScopedValueRollback<bool> guard(busy_, true);
     diagnosis_ = {};
-    if (setup.style == DeviceSetup::Style::Direct)
-        return sendDirect(QByteArray::fromStdString(image.toText()), full, QStringLiteral("Sending to Tavik failed."),
-                          QLatin1String(kReadBeforeSendFailed));
-    if (const Outcome folder = makeFolder(setup.exchangeFolder, QStringLiteral("the exchange file")); !folder.ok)
-        return folder;
-    if (const Outcome written = image.write_hex_with_checksums(exchangeFile()); !written.ok)
-        return Outcome::failure(QStringLiteral("The settings could not be written for sending:\n%1\n\n%2")
-                                    .arg(exchangeFile(), written.message));
-    const QString op = memoryOperation(QStringLiteral("eeprom"), QLatin1Char('w'), exchangeFile());
-    if (setup.style == DeviceSetup::Style::Console)
-        return consoleRun(kWriteScript);
-    const Outcome started = terminalRun(terminalAvrdudeCommand(setup.pathAvr, {op}));
-    return started.ok ? terminalWaitAndClose(kWriteWait) : started;
+    return sendDirect(QByteArray::fromStdString(image.toText()), full, QStringLiteral("Sending to Tavik failed."),
+                      QLatin1String(kReadBeforeSendFailed));
 }
 
 Outcome DeviceTransfer::sendDirect(const QByteArray &hexText, bool full, const QString &failedWhat,
@@ -320,7 +229,7 @@ Outcome DeviceTransfer::sendDirect(const QByteArray &hexText, bool full, const Q
             return Outcome::failure(QStringLiteral("This is not an image of Tavik's EEPROM; nothing was sent."));
         plan = planSend(*image, hexText, QByteArray());
         readBeforeWrite_.clear();
-        if (const Outcome folder = makeFolder(setup.exchangeFolder, QStringLiteral("the exchange file")); !folder.ok)
+        if (const Outcome folder = exchangeFolderReady(); !folder.ok)
             return folder;
     } else if (const Outcome read = readBeforeSend(hexText, plan, readFailedWhat); !read.ok) {
         return read;
@@ -337,7 +246,7 @@ Outcome DeviceTransfer::readBeforeSend(const QByteArray &hexText, SendPlan &plan
     const std::optional<EepromImage> image = eepromImage(hexText, kEepromSize);
     if (!image)
         return Outcome::failure(QStringLiteral("This is not an image of Tavik's EEPROM; nothing was sent."));
-    if (const Outcome folder = makeFolder(setup.exchangeFolder, QStringLiteral("the exchange file")); !folder.ok)
+    if (const Outcome folder = exchangeFolderReady(); !folder.ok)
         return folder;
     if (const Outcome removed = removeExchangeFile(); !removed.ok)
         return removed;
@@ -452,31 +361,11 @@ Outcome DeviceTransfer::updateFirmware(const QString &firmwareFile, const QDateT
     // (unless the EESAVE fuse is set), so they are read into a backup first.
     if (const Outcome folder = makeFolder(setup.backupFolder, QStringLiteral("the settings backup")); !folder.ok)
         return folder;
+    // The check after the flash needs the exchange folder: known before anything runs.
+    if (const Outcome folder = exchangeFolderReady(); !folder.ok)
+        return folder;
     const QString backup = backupFile(now);
     afterUpdate_ = {backup, false};
-    const QString backupOp = memoryOperation(QStringLiteral("eeprom"), QLatin1Char('r'), backup);
-    const QString flashOp = memoryOperation(QStringLiteral("flash"), QLatin1Char('w'), firmwareFile);
-    switch (setup.style) {
-    case DeviceSetup::Style::Console: {
-        // The script gets only the stem and looks the file up in its own folder.
-        const QFileInfo file(firmwareFile);
-        if (QDir(file.absolutePath()) != QDir(setup.workingFolder))
-            return Outcome::failure(
-                QStringLiteral("The firmware file must lie in the editor's folder:\n%1\n\nCopy it there and choose it again.")
-                    .arg(QDir::toNativeSeparators(setup.workingFolder)));
-        const QString nativeBackup = QDir::toNativeSeparators(backup);
-        if (!consoleCarries(file.completeBaseName()) || !consoleCarries(nativeBackup))
-            return Outcome::failure(QStringLiteral("This name cannot be handed to the update script:\n%1\n\n"
-                                                   "Rename it without %, \" or control characters.")
-                                        .arg(consoleCarries(file.completeBaseName()) ? nativeBackup : file.fileName()));
-        return consoleRun(kFirmwareScript, {file.completeBaseName(), nativeBackup});
-    }
-    case DeviceSetup::Style::Terminal:
-        return terminalRun(terminalChain({terminalAvrdudeCommand(setup.pathAvr, {backupOp}),
-                                          terminalAvrdudeCommand(setup.pathAvr, {flashOp})}));
-    case DeviceSetup::Style::Direct:
-        break;
-    }
     return updateDirect(firmwareFile, backup);
 }
 
@@ -508,7 +397,7 @@ Outcome DeviceTransfer::checkSettingsKept(const QString &backup)
                                 .arg(backup);
     const QString notChecked =
         QStringLiteral("The firmware was written, but whether Tavik kept its settings could not be checked.\n\n");
-    Outcome ready = makeFolder(setup.exchangeFolder, QStringLiteral("the exchange file"));
+    Outcome ready = exchangeFolderReady();
     if (ready.ok)
         ready = removeExchangeFile();
     if (!ready.ok)
@@ -529,8 +418,6 @@ Outcome DeviceTransfer::restoreSettings(const QString &backup, bool full)
 {
     QScopedValueRollback<bool> guard(busy_, true);
     diagnosis_ = {};
-    if (setup.style != DeviceSetup::Style::Direct)
-        return Outcome::failure(QStringLiteral("Settings can only be put back here through avrdude itself."));
     const QString what = QStringLiteral("The settings could not be put back. The backup is unchanged at:\n%1\n\n"
                                         "Load that file from the computer and send it to Tavik.")
                              .arg(backup);
@@ -545,14 +432,6 @@ Outcome DeviceTransfer::testConnection()
 {
     QScopedValueRollback<bool> guard(busy_, true);
     diagnosis_ = {};
-    switch (setup.style) {
-    case DeviceSetup::Style::Console:
-        return consoleRun(kConsoleTestCommand);
-    case DeviceSetup::Style::Terminal:
-        return terminalRun(terminalAvrdudeCommand(setup.pathAvr, {}));
-    case DeviceSetup::Style::Direct:
-        break;
-    }
     const RunResult result = avrdude({}, QStringLiteral("Connecting to Tavik"));
     if (!result.succeeded())
         return Outcome::failure(failed(QStringLiteral("The connection test failed."), result));

@@ -1,18 +1,18 @@
 #pragma once
 // Moving the settings image between the editor and the controller, and
-// flashing firmware, through avrdude. Windows starts our scripts in a console
-// window, macOS types avrdude command lines into a Terminal window; both run
-// on their own and are not watched. Every other system runs avrdude directly
-// and takes its exit status as the outcome.
+// flashing firmware, through avrdude. Every system runs avrdude directly,
+// watches its output and takes its exit status as the outcome.
 #include "command_lines.h"
 #include "connection_doctor.h"
 #include "image/hex_image.h"
 #include "program_runner.h"
 #include "send_plan.h"
+#include "usb_driver_doctor.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace bq {
@@ -21,30 +21,23 @@ namespace bq {
 constexpr const char *kReadBeforeSendFailed = "Reading Tavik before sending failed; nothing was written.";
 
 struct DeviceSetup {
-    enum class Style { Console, Terminal, Direct };
-    Style style = Style::Direct;
-    // Console: the folder the scripts run in (the working folder), which
-    // also holds the exchange file and the firmware files.
-    QString workingFolder;
-    // Terminal: the folder of avrdude and its configuration, ends with '/'.
-    QString pathAvr;
-    // Terminal and Direct: where the exchange file lies.
+    // Where the exchange file lies: a folder of this user's own.
     QString exchangeFolder;
     // Where a firmware update first saves the controller's settings.
     QString backupFolder;
-    // Direct: which avrdude, with which programmer.
+    // Which avrdude, with which programmer.
     AvrdudeCommand avrdude;
     int stallSeconds = 20;
-    // Direct, Linux: where the USBasp is looked for when avrdude cannot reach it.
+    // Linux: where the USBasp is looked for when avrdude cannot reach it.
     UsbTree usb;
+    // Windows: what Windows lists of the USBasp and its driver, asked when
+    // avrdude cannot reach it; unset elsewhere.
+    std::function<UsbEnumeration()> usbDevices;
 
-    // This system's way, for a program in `programDir`. `pathAvr` and
-    // `pathExchange` are the macOS programmer and exchange folders.
-    static DeviceSetup forThisSystem(const QString &programDir, const QString &pathAvr,
-                                     const QString &pathExchange);
-    // The command line's way: avrdude run directly and waited for on every
-    // system, the one shipped beside the program when it is there.
-    static DeviceSetup forCommandLine(const QString &programDir);
+    // The window's and the command line's way, for a program in
+    // `programDir`: the avrdude shipped beside it (avr/bin/) when it is
+    // there, else the one on PATH; the programmer from BQ_PROGRAMMER.
+    static DeviceSetup forThisSystem(const QString &programDir);
 };
 
 class DeviceTransfer : public QObject {
@@ -59,24 +52,19 @@ public:
     void setRunner(std::unique_ptr<ProgramRunner> runner);
     // A transfer is under way (the event loop runs while it waits).
     bool busy() const { return busy_; }
-    // Whether this system reports how a run ended (only the direct runs do).
-    bool watchesRuns() const { return setup.style == DeviceSetup::Style::Direct; }
-
     QString exchangeFile() const;
     // The dated file a firmware update saves the settings to first.
     QString backupFile(const QDateTime &when) const;
 
     // Each returns failure with a message for the user, or success with a
     // message to show ("" for none).
-    // On success the exchange file holds what was read (on Windows and macOS:
-    // whatever is there after the fixed wait).
+    // On success the exchange file holds what was read.
     Outcome readSettings();
-    // Direct: reads what Tavik holds, writes only the pages that differ (every
-    // page when `full`, or when avrdude is older than 7.1), then reads the
-    // whole EEPROM back: success only when every byte matches. Console and
-    // Terminal: hands the whole image over as before; `full` changes nothing.
+    // Reads what Tavik holds, writes only the pages that differ (every page
+    // when `full`, or when avrdude is older than 7.1), then reads the whole
+    // EEPROM back: success only when every byte matches.
     Outcome sendSettings(const HexImage &image, bool full = false);
-    // Direct, a send in two steps so the window can show what it changes in
+    // A send in two steps so the window can show what it changes in
     // between: read what Tavik holds now and compare it with `hexText` (the
     // image as a full send writes it); nothing is written.
     Outcome readBeforeSend(const QByteArray &hexText, SendPlan &plan,
@@ -86,12 +74,12 @@ public:
     Outcome writeAndVerify(const SendPlan &plan, bool full, const QString &failedWhat);
     Outcome updateFirmware(const QString &firmwareFile, const QDateTime &now = QDateTime::currentDateTime());
     Outcome testConnection();
-    // Direct: writes a backup file taken before a firmware update back into
+    // Writes a backup file taken before a firmware update back into
     // the EEPROM the way a send does (`full` writes every page). The file is
     // only read.
     Outcome restoreSettings(const QString &backup, bool full = false);
 
-    // What the doctor found of the last failed direct run.
+    // What the doctor found of the last failed run.
     const Diagnosis &lastDiagnosis() const { return diagnosis_; }
     // The last firmware update: its backup, and whether the settings read
     // back after the flash differ from it (the chip erase wiped them).
@@ -112,13 +100,9 @@ signals:
 
 private:
     Outcome removeExchangeFile() const;
-    void waitForConsoleRead();
-    // Console and Terminal runs: start, and judge only whether it started.
-    Outcome launch(const Launch &launch, const QString &what);
-    Outcome consoleRun(const QString &script, const QStringList &arguments = {});
-    Outcome terminalRun(const QString &command);
-    Outcome terminalWaitAndClose(int seconds);
-    // Direct: one avrdude run with the given operations.
+    // The exchange folder made and writable, or why not; nothing runs then.
+    Outcome exchangeFolderReady() const;
+    // One avrdude run with the given operations.
     RunResult avrdude(const QStringList &operations, const QString &step);
 
     Outcome readDirect();
@@ -133,10 +117,10 @@ private:
     bool partialWritesAllowed();
     Outcome updateDirect(const QString &firmwareFile, const QString &backup);
     Outcome checkSettingsKept(const QString &backup);
-    // The message of a failed direct run: the doctor's sentence first, then
+    // The message of a failed run: the doctor's sentence first, then
     // what failed and avrdude's last lines.
     QString failed(const QString &what, const RunResult &result);
-    // avrdude as a direct run starts it, before its arguments.
+    // avrdude as a run starts it, before its arguments.
     Launch directLaunch() const;
 
     std::unique_ptr<ProgramRunner> runner_;
@@ -148,7 +132,7 @@ private:
     QByteArray readBeforeWrite_; // the last read before a send, for aboutToWrite
 };
 
-// What a failed direct run tells the user: what happened, and avrdude's last lines.
+// What a failed run tells the user: what happened, and avrdude's last lines.
 QString runFailure(const QString &what, const RunResult &result, const Launch &launch);
 
 } // namespace bq

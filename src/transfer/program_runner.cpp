@@ -14,16 +14,6 @@ RunResult ProcessRunner::run(const Launch &launch)
     QProcess process;
     process.setProgram(launch.program);
     process.setArguments(launch.arguments);
-#ifdef Q_OS_WIN
-    if (!launch.nativeArguments.isEmpty()) {
-        process.setNativeArguments(launch.nativeArguments);
-        // The console started from here would inherit our pipes and hold
-        // them open after cmd.exe has returned; it needs none of them.
-        process.setStandardInputFile(QProcess::nullDevice());
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
-    }
-#endif
     process.setProcessChannelMode(QProcess::MergedChannels);
 
     RunResult result;

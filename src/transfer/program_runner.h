@@ -12,15 +12,11 @@ namespace bq {
 struct Launch {
     QString program;
     QStringList arguments;
-    // Windows: the command line after the program, passed as written because
-    // cmd.exe does not parse the quoting the argument list would get.
-    QString nativeArguments;
     // A run that prints nothing for this long is ended; 0 waits for ever.
     int stallSeconds = 0;
     bool operator==(const Launch &o) const
     {
-        return program == o.program && arguments == o.arguments && nativeArguments == o.nativeArguments
-            && stallSeconds == o.stallSeconds;
+        return program == o.program && arguments == o.arguments && stallSeconds == o.stallSeconds;
     }
 };
 

@@ -126,6 +126,7 @@ void MainWindow::completeWindow()
     info = new InfoPanel(m_document, m_platform, this);
     connect(info, &InfoPanel::testConnectionPressed, device, &DeviceActions::test_connection);
     tavikHistory->addToMenuOf(*info);
+    connect(info, &InfoPanel::programmerPressed, device, &DeviceActions::choose_programmer);
     if (isVisible())
         info->show();
     expInput = new ExpInputTab(m_document, m_platform, frame_tab_expinput);

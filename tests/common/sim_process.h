@@ -4,11 +4,14 @@
 // EEPROM bytes it has written are files in the test's folder.
 #include "image_fixture.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <QStringList>
 
 namespace bq::test {
 
+#ifndef Q_OS_WIN
 class SimProcess {
 public:
     explicit SimProcess(const QString &folder)
@@ -40,5 +43,51 @@ public:
     const QString link, eeprom, flash, writtenFile;
     QProcess process;
 };
+#else
+// Under Wine the simulator is a Linux program a Windows test cannot start:
+// tests/windows/sim_broker.sh (started by make test-windows) starts it when
+// asked, in its own folder (BQ_SIM_BROKER), and maps its pseudo-terminal to
+// the COM port it names there. The test asks through files in that folder.
+class SimProcess {
+public:
+    explicit SimProcess(const QString &)
+        : folder(qEnvironmentVariable("BQ_SIM_BROKER")), link(fixture::readFile(folder + QStringLiteral("/port")).trimmed()),
+          eeprom(folder + QStringLiteral("/eeprom.bin")), flash(folder + QStringLiteral("/flash.bin")),
+          writtenFile(folder + QStringLiteral("/written"))
+    {
+    }
+    ~SimProcess() { ask(QStringLiteral("stop"), {}, QStringLiteral("stopped")); }
+    bool start(const QByteArray &content, const QStringList &extra = {})
+    {
+        if (folder.isEmpty() || link.isEmpty() || !fixture::writeFile(eeprom, content))
+            return false;
+        return ask(QStringLiteral("start"), extra, QStringLiteral("ready"));
+    }
+    QByteArray eepromNow() const { return fixture::readFile(eeprom); }
+    int written() const { return fixture::readFile(writtenFile).trimmed().toInt(); }
+
+    const QString folder, link, eeprom, flash, writtenFile;
+
+private:
+    // Writes the request (its arguments one a line) and waits for the answer file.
+    bool ask(const QString &request, const QStringList &arguments, const QString &answer) const
+    {
+        if (folder.isEmpty())
+            return false;
+        const QString answerFile = folder + QLatin1Char('/') + answer;
+        QFile::remove(answerFile);
+        const QString pending = folder + QLatin1Char('/') + request + QStringLiteral(".new");
+        if (!fixture::writeFile(pending, arguments.join(QLatin1Char('\n')).toUtf8())
+            || !QFile::rename(pending, folder + QLatin1Char('/') + request))
+            return false;
+        for (int waited = 0; waited < 300; ++waited) {
+            if (QFile::exists(answerFile))
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+};
+#endif
 
 } // namespace bq::test

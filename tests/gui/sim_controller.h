@@ -7,13 +7,19 @@
 #include "transfer/device_transfer.h"
 #include "window_fixture.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 namespace bq::test {
 
 constexpr int kEepromBytes = 4096;
+#ifdef Q_OS_WIN
+// make test-windows names the avrdude.exe the Windows build ships (BQ_AVRDUDE).
+inline const QString kAvrdude = qEnvironmentVariable("BQ_AVRDUDE");
+#else
 inline const QString kAvrdude = QStringLiteral("/usr/bin/avrdude");
+#endif
 
 inline QByteArray hexBytes(const QByteArray &text, int size = kEepromBytes) { return fixture::eepromBytes(text, size); }
 
@@ -38,8 +44,10 @@ public:
     DeviceSetup setup(const QTemporaryDir &dir) const
     {
         DeviceSetup s;
-        s.style = DeviceSetup::Style::Direct;
         s.avrdude.program = kAvrdude;
+#ifdef Q_OS_WIN
+        s.avrdude.config = QFileInfo(kAvrdude).path() + QStringLiteral("/avrdude.conf");
+#endif
         s.avrdude.programmer = {"-c", "arduino", "-P", link, "-b", "115200"};
         s.exchangeFolder = dir.filePath(QStringLiteral("exchange"));
         s.backupFolder = dir.filePath(QStringLiteral("Documents"));

@@ -164,7 +164,12 @@ void TestCompareWithTavik::commandLineSaysButtonByButton()
     QVERIFY(controller->start(onTavik));
     const QString file = QStringLiteral(BQ_SOURCE_DIR "/bin/default.hex");
     QProcess program;
-    program.start(QStringLiteral(BQ_BUILD_DIR "/brisko-quarnel"),
+#ifdef Q_OS_WIN
+    const QString cli = QStringLiteral(BQ_BUILD_DIR "/brisko-quarnel-cli");
+#else
+    const QString cli = QStringLiteral(BQ_BUILD_DIR "/brisko-quarnel");
+#endif
+    program.start(cli,
                   {"compare", file, "-c", "arduino", "-P", controller->link, "-b", "115200"});
     QVERIFY(program.waitForFinished(60000));
     const QString err = QString::fromUtf8(program.readAllStandardError());

@@ -191,25 +191,39 @@ void TestDeviceTransfer::failuresChangeNothingAndSaySo_data()
     QTest::addColumn<int>("stallSeconds");
     QTest::addColumn<bool>("pressCancel");
     QTest::addColumn<QStringList>("told");
+    QTest::addColumn<QString>("port"); // where avrdude looks for the programmer; "" for the controller's
 
     const QString read = QStringLiteral("button_load_from_device");
     const QStringList refuse{"--mode", "refuse"};
     QTest::newRow("read, avrdude exits 1") << read << refuse << kAvrdude << 20 << false
-                                           << QStringList{"Reading from Tavik failed", "exit code 1"};
+                                           << QStringList{"Reading from Tavik failed", "exit code 1"} << QString();
     QTest::newRow("read, controller stalls") << read << QStringList{"--mode", "stall", "--stall-after", "3"}
                                              << kAvrdude << 2 << false
-                                             << QStringList{"no progress for 2 seconds"};
+                                             << QStringList{"no progress for 2 seconds"} << QString();
     QTest::newRow("read, cancelled") << read << QStringList{"--mode", "slow"} << kAvrdude << 20 << true
-                                     << QStringList{"Reading from Tavik failed", "Cancelled."};
+                                     << QStringList{"Reading from Tavik failed", "Cancelled."} << QString();
     QTest::newRow("read, avrdude missing") << read << QStringList{} << "/nonexistent/avrdude" << 20 << false
-                                           << QStringList{"could not be started (/nonexistent/avrdude)"};
+                                           << QStringList{"could not be started (/nonexistent/avrdude)"} << QString();
+#ifndef Q_OS_WIN
     QTest::newRow("read, no exchange file") << read << QStringList{} << "/bin/true" << 20 << false
-                                            << QStringList{"left no file"};
+                                            << QStringList{"left no file"} << QString();
+#endif
     QTest::newRow("send, avrdude exits 1") << "button_save_to_device" << refuse << kAvrdude << 20 << false
                                            << QStringList{"Reading Tavik before sending failed; nothing was written.",
-                                                          "exit code 1"};
+                                                          "exit code 1"} << QString();
     QTest::newRow("firmware, backup fails") << "button_update_firmware" << refuse << kAvrdude << 20 << false
-                                            << QStringList{"firmware was not written", "exit code 1"};
+                                            << QStringList{"firmware was not written", "exit code 1"} << QString();
+#ifdef Q_OS_WIN
+    const QString noPort = QStringLiteral("COM99");
+#else
+    const QString noPort = QStringLiteral("/dev/no-such-tty");
+#endif
+    QTest::newRow("send, a port that does not exist") << "button_save_to_device" << QStringList{} << kAvrdude << 20
+                                                      << false
+                                                      << QStringList{"Reading Tavik before sending failed; nothing was written."}
+                                                      << noPort;
+    QTest::newRow("firmware, a port that does not exist") << "button_update_firmware" << QStringList{} << kAvrdude << 20
+                                                          << false << QStringList{"firmware was not written"} << noPort;
 }
 
 void TestDeviceTransfer::failuresChangeNothingAndSaySo()
@@ -220,8 +234,12 @@ void TestDeviceTransfer::failuresChangeNothingAndSaySo()
     QFETCH(int, stallSeconds);
     QFETCH(bool, pressCancel);
     QFETCH(QStringList, told);
+    QFETCH(QString, port);
     QVERIFY(controller->start(controllerEeprom(0x01, 0x02), simulator));
     device->setup.avrdude.program = program;
+    if (!port.isEmpty())
+        device->setup.avrdude.programmer[device->setup.avrdude.programmer.indexOf(QStringLiteral("-P")) + 1] = port;
+    const bool modifiedBefore = window->isWindowModified();
     device->setup.stallSeconds = stallSeconds;
     const std::vector<std::string> imageBefore = window->document().image.newLines;
     const Model modelBefore = window->document().model;
@@ -259,6 +277,7 @@ void TestDeviceTransfer::failuresChangeNothingAndSaySo()
     QCOMPARE(firmwareText(), panelBefore);
     QVERIFY(!QFile::exists(controller->flash));
     QCOMPARE(controller->eepromNow(), eepromBefore);
+    QCOMPARE(window->isWindowModified(), modifiedBefore);
     QVERIFY(!window->findChild<QProgressDialog *>(QStringLiteral("progress_device")));
 }
 

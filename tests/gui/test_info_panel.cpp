@@ -101,8 +101,8 @@ private slots:
     void testConnectionOnEveryPlatform_data()
     {
         QTest::addColumn<bool>("mac");
-        // Linux takes the Windows column's values; a Windows build has no
-        // button in either column.
+        // Every system runs avrdude itself and reports the outcome, so every
+        // column has the button.
         QTest::newRow("Windows column") << false;
         QTest::newRow("macOS column") << true;
     }
@@ -115,15 +115,11 @@ private slots:
         // The other widgets of the panel keep their places.
         QCOMPARE(child<QPushButton>(panel, QStringLiteral("button_close_info"))->geometry(), QRect(125, 200, 150, 40));
         QCOMPARE(panel->geometry(), QRect(-1250, 220, 400, 280));
-#ifdef Q_OS_WIN
-        QVERIFY(!panel->findChild<QPushButton *>(QStringLiteral("button_test_connection")));
-#else
         auto *button = child<QPushButton>(panel, QStringLiteral("button_test_connection"));
         QCOMPARE(button->text(), QStringLiteral("Test Connection"));
         // Where the macOS column has always put it, inside the panel's border.
         QCOMPARE(button->geometry(), QRect(125, 250, 150, 20));
         QVERIFY(panel->rect().contains(button->mapTo(panel, QPoint(149, 19))));
-#endif
     }
 
 private:

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the shipped Windows build under Wine on a 1920x1080 virtual screen, in
 # a fresh prefix, from the unpacked zip (no DLL from the build folder) and
-# from a silent install: the console program, the window, and "send to
-# Tavik" / "load from Tavik" through cmd, the scripts and avrdude.exe on a COM
-# port that Wine maps to a simulated controller.
+# from a silent install: the console program, and the window's "load from
+# Tavik" and "send to Tavik", run by the window itself through avrdude.exe
+# on a COM port that Wine maps to a simulated controller: what it wrote,
+# byte for byte, and what it left behind.
 # Usage: as_shipped.sh BUILD_DIR   (LINUX_BUILD: the Linux build, default build/)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -106,36 +107,30 @@ close_window() {
 }
 stop_editor() { close_window "$id"; kill "$editor" 2>/dev/null; wait "$editor" 2>/dev/null; sleep 1; }
 
-# Settings that differ from the template in a name and a command.
+# Settings that differ from the template in one button's name.
 "$linux_build/brisko-quarnel" show "$app/bin/default.hex" --json >"$work/b.json"
 python3 - "$work/b.json" <<'PY'
 import json, sys
 p = sys.argv[1]; d = json.load(open(p))
-d["buttons"][0]["name"] = "SEND"; d["buttons"][7]["name"] = "WINE"
+d["buttons"][0]["name"] = "SEND"
 json.dump(d, open(p, "w"), indent=1)
 PY
 "$linux_build/brisko-quarnel" import "$work/b.json" --onto "$app/bin/default.hex" -o "$app/chosen.hex"
-
-export BQ_PROGRAMMER="-c arduino -P COM5 -b 115200"
-if start_editor "$app" chosen.hex; then
-  [ "$size" = "880x670" ] && pass "window 880 x 670" || fail "window is $size"
-  # Windows places the frame at 520, 165; the X window is its client area,
-  # below the caption Wine draws.
-  px=${pos%,*}; py=${pos#*,}
-  [ "$px" -eq 520 ] && [ "$py" -ge 165 ] && [ "$py" -le 200 ] && pass "window at 520, 165" || fail "window at $pos"
-  /usr/bin/import -window root "$shots/window.png" 2>/dev/null
-  # Controller: the simulator on a pseudo-terminal that Wine calls COM5.
-  sim="$work/stk500_sim"
-  g++ -std=c++17 -O1 -o "$sim" "$root/tests/sim/stk500_sim.cpp" -lpthread || fail "simulator build"
-  start_sim() { # eeprom file
-    rm -f "$work/tty"
-    "$sim" --link "$work/tty" --eeprom "$1" >"$work/sim.out" 2>&1 & sim_pid=$!; pids+=($sim_pid)
-    for _ in $(seq 50); do grep -qx ready "$work/sim.out" && break; sleep 0.1; done
-    ln -sfn "$(readlink -f "$work/tty")" "$WINEPREFIX/dosdevices/com5"
-  }
-  stop_sim() { kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; }
-  same_bytes() { # a.hex b.hex: every byte a holds is b's
-    python3 - "$1" "$2" <<'PY'
+# Controller: the simulator on a pseudo-terminal that Wine calls COM5.
+sim="$work/stk500_sim"
+g++ -std=c++17 -O1 -o "$sim" "$root/tests/sim/stk500_sim.cpp" -lpthread || fail "simulator build"
+start_sim() { # eeprom file [simulator options...]
+  local eeprom=$1; shift
+  rm -f "$work/tty" "$work/written"
+  "$sim" --link "$work/tty" --eeprom "$eeprom" --written "$work/written" "$@" >"$work/sim.out" 2>&1 & sim_pid=$!; pids+=($sim_pid)
+  for _ in $(seq 50); do grep -qx ready "$work/sim.out" && break; sleep 0.1; done
+  ln -sfn "$(readlink -f "$work/tty")" "$WINEPREFIX/dosdevices/com5"
+}
+stop_sim() { kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; }
+written() { cat "$work/written" 2>/dev/null || echo 0; }
+# An independent reading of Intel HEX: every byte a holds is b's.
+same_bytes() { # a.hex b.hex
+  python3 - "$1" "$2" <<'PY'
 import sys
 def load(p):
     m = {}
@@ -152,40 +147,93 @@ bad = [k for k in sorted(a) if b.get(k) != a[k]]
 if bad:
     print("first difference at 0x%04X" % bad[0]); sys.exit(1)
 PY
-  }
-  printf ':00000001FF\n' >"$work/blank.hex"
-  start_sim "$work/blank.hex"
-  click $((10 + 540 + 55)) $((580 + 15 + 25))    # "send to Tavik"
-  for _ in $(seq 60); do same_bytes "$app/chosen.hex" "$work/blank.hex" >/dev/null && break; sleep 0.5; done
-  same_bytes "$app/chosen.hex" "$work/blank.hex" && pass "send to Tavik wrote the settings" || fail "send to Tavik"
+}
+# Bytes in the 8-byte EEPROM pages where a and b differ.
+page_bytes() { # a.hex b.hex
+  python3 - "$1" "$2" <<'PY'
+import sys
+def load(p):
+    m = {}
+    for line in open(p, newline=None):
+        line = line.strip()
+        if line.startswith(":") and line[7:9] == "00":
+            n, a = int(line[1:3], 16), int(line[3:7], 16)
+            for i in range(n):
+                m[a + i] = int(line[9 + 2 * i: 11 + 2 * i], 16)
+    return m
+a, b = load(sys.argv[1]), load(sys.argv[2])
+print(8 * len({k // 8 for k in set(a) | set(b) if a.get(k, 0xFF) != b.get(k, 0xFF)}))
+PY
+}
+# Waits until the editor shows a box beside its window and leaves it there:
+# the progress window shares the editor's title but goes when avrdude ends,
+# and no run under Wine here takes 15 seconds, so a second window that stays
+# 15 seconds is a box waiting for the user.
+wait_for_box() { # seconds
+  local steady=0
+  for _ in $(seq $(($1 * 2))); do
+    if [ "$(windows_of_editor)" -gt 1 ]; then steady=$((steady + 1)); else steady=0; fi
+    [ "$steady" -ge 30 ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
+answer_box() { xdotool key --clearmodifiers Return; sleep 1; }
+# Every box answered with its default button.
+answer_all() { for _ in $(seq 5); do wait_for_box 20 || return 0; answer_box; done; }
+# What a run left in the program's folder beyond what was shipped and what this check put there.
+left_in() { (cd "$1" && find . -type f -newer "$work/shipped-mark" ! -name chosen.hex | head -5); }
+exchange_of_user() { find "$WINEPREFIX/drive_c/users" -ipath '*/AppData/Local/brisko-quarnel/temp.hex' 2>/dev/null | head -1; }
+# The window's sends and load. The editor holds `held` unchanged; Tavik starts
+# with `other`, one button's name apart.
+window_transfers() { # label held.hex other.hex
+  local label=$1 held=$2 tavik="$work/tavik.hex"
+  cp "$3" "$tavik" && sed -i 's/\r$//' "$tavik"
+  local pages; pages=$(page_bytes "$tavik" "$held")
+  start_sim "$tavik"
+  click $((10 + 540 + 55)) $((580 + 15 + 25))    # "send to Tavik": read, review, write, verify
+  wait_for_box 120 && { /usr/bin/import -window root "$shots/$label-review.png" 2>/dev/null; answer_box; }
+  wait_for_box 120 && { /usr/bin/import -window root "$shots/$label-sent.png" 2>/dev/null; answer_box; }
+  same_bytes "$held" "$tavik" && [ "$(written)" = "$pages" ] \
+    && pass "$label: a one-button send wrote only its pages ($pages bytes), every byte as chosen" \
+    || fail "$label: one-button send wrote $(written) bytes, not $pages"
+  click $((10 + 540 + 55)) $((580 + 15 + 25))    # the same again: Tavik holds it already
+  wait_for_box 60 && answer_box
+  [ "$(written)" = "$pages" ] && pass "$label: an unchanged send wrote nothing" || fail "$label: an unchanged send wrote $(written) bytes"
   stop_sim
-  # Tavik now holds other settings: load them, then send them to a blank one.
-  cp "$root/bin/default.hex" "$work/tavik.hex"
-  sed -i 's/\r$//' "$work/tavik.hex"
-  start_sim "$work/tavik.hex"
-  # avrdude under Wine reads this link in about 5 seconds, past the fixed
-  # 4-second wait: the editor waits on for the file.
-  click $((10 + 410 + 55)) $((580 + 15 + 25))    # "load from Tavik"
-  for _ in $(seq 60); do same_bytes "$work/tavik.hex" "$app/temp.hex" >/dev/null 2>&1 && break; sleep 0.5; done
-  sleep 3
-  /usr/bin/import -window root "$shots/after-load.png" 2>/dev/null
-  boxes=$(windows_of_editor)
-  loaded=""
-  [ "$boxes" -le 1 ] && same_bytes "$work/tavik.hex" "$app/temp.hex" >/dev/null 2>&1 && loaded=1
-  [ "$boxes" -gt 1 ] && { xdotool key Return; sleep 1; }
-  [ -n "$loaded" ] && pass "load from Tavik read the controller" || fail "load from Tavik"
-  stop_sim
-  printf ':00000001FF\n' >"$work/blank2.hex"
-  start_sim "$work/blank2.hex"
+  printf ':00000001FF\n' >"$work/other.hex"
+  start_sim "$work/other.hex" --signature 1E9702
   click $((10 + 540 + 55)) $((580 + 15 + 25))
-  # With settings read from Tavik to compare with, the editor asks first.
-  for _ in $(seq 20); do [ "$(windows_of_editor)" -gt 1 ] && break; sleep 0.25; done
-  [ "$(windows_of_editor)" -gt 1 ] && pass "the send is reviewed first" && xdotool key Return
-  for _ in $(seq 120); do same_bytes "$work/tavik.hex" "$work/blank2.hex" >/dev/null && break; sleep 0.5; done
-  same_bytes "$work/tavik.hex" "$work/blank2.hex" && pass "what was loaded from Tavik is what is sent" \
-    || { fail "the loaded settings did not reach the editor"; /usr/bin/import -window root "$shots/after-send.png" 2>/dev/null; }
+  wait_for_box 60 && { /usr/bin/import -window root "$shots/$label-wrong-chip.png" 2>/dev/null; answer_box; }
+  [ "$(written)" = 0 ] && [ "$(cat "$work/other.hex")" = ":00000001FF" ] \
+    && pass "$label: a chip that is not an ATmega1284P is refused, nothing written" || fail "$label: wrong chip: $(written) bytes written"
   stop_sim
+  cp "$root/bin/default.hex" "$tavik" && sed -i 's/\r$//' "$tavik"
+  start_sim "$tavik"
+  # No exchange file from an earlier run may pass for this load's.
+  find "$WINEPREFIX/drive_c/users" -ipath '*/AppData/Local/brisko-quarnel/temp.hex' -delete 2>/dev/null
+  click $((10 + 410 + 55)) $((580 + 15 + 25))    # "load from Tavik"
+  sleep 5
+  answer_all
+  local exchange; exchange=$(exchange_of_user)
+  [ -n "$exchange" ] && same_bytes "$tavik" "$exchange" >/dev/null && [ "$(written)" = 0 ] \
+    && pass "$label: load from Tavik read the controller into the user's data folder" \
+    || fail "$label: load from Tavik (exchange file: ${exchange:-none})"
+  stop_sim
+}
+export BQ_PROGRAMMER="-c arduino -P COM5 -b 115200"
+touch "$work/shipped-mark"
+if start_editor "$app" chosen.hex; then
+  [ "$size" = "880x670" ] && pass "window 880 x 670" || fail "window is $size"
+  # Windows places the frame at 520, 165; the X window is its client area,
+  # below the caption Wine draws.
+  px=${pos%,*}; py=${pos#*,}
+  [ "$px" -eq 520 ] && [ "$py" -ge 165 ] && [ "$py" -le 200 ] && pass "window at 520, 165" || fail "window at $pos"
+  /usr/bin/import -window root "$shots/window.png" 2>/dev/null
+  window_transfers zip "$app/chosen.hex" "$root/bin/default.hex"
   stop_editor
+  left=$(left_in "$app")
+  [ -z "$left" ] && pass "nothing left in the program's folder" || fail "left in the program's folder: $left"
 fi
 unset BQ_PROGRAMMER
 
@@ -197,21 +245,30 @@ menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Bris
 [ -f "$menu/Brisko Quarnel.lnk" ] && pass "Start-menu shortcut" || fail "no Start-menu shortcut"
 # Started through its shortcut, as a user does: the shortcut's working folder
 # must be the program's, or it finds nothing.
+touch "$work/shipped-mark"
+export BQ_PROGRAMMER="-c arduino -P COM5 -b 115200"
 (wine_run start "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Brisko Quarnel\\Brisko Quarnel.lnk") >/dev/null 2>&1 &
 if id=$(window_id "$title"); then
   sleep 3
+  read -r pos size <<<"$(geometry_of "$id")"
+  wx=${pos%,*}; wy=${pos#*,}
   /usr/bin/import -window root "$shots/installed.png" 2>/dev/null
   # Its template loaded: no error box beside the window.
   boxes=$(windows_of_editor)
   [ "$boxes" -eq 1 ] && pass "the installed program starts from its shortcut" || fail "the installed program showed a message"
+  # The installed program holds its template; Tavik starts with the chosen settings.
+  window_transfers installed "$installed/bin/default.hex" "$app/chosen.hex"
   close_window "$id" || fail "the installed program did not close"
+  left=$(left_in "$installed")
+  [ -z "$left" ] && pass "installed: nothing left in the program's folder" || fail "installed: left in the program's folder: $left"
 else
   fail "the installed program did not start from its shortcut"
 fi
 timeout_s=120 wine_run "$installed/uninstall.exe" /S
 # The uninstaller runs on from a copy of itself in the temporary folder.
-for _ in $(seq 60); do [ ! -e "$installed/brisko-quarnel.exe" ] && [ ! -e "$menu" ] && break; sleep 0.5; done
-[ ! -e "$installed/brisko-quarnel.exe" ] && [ ! -e "$menu" ] && pass "silent uninstall" \
+for _ in $(seq 60); do [ ! -e "$installed" ] && [ ! -e "$menu" ] && break; sleep 0.5; done
+unset BQ_PROGRAMMER
+[ ! -e "$installed" ] && [ ! -e "$menu" ] && pass "silent uninstall leaves nothing behind" \
   || { fail "uninstall left files"; find "$installed" "$menu" -maxdepth 1 2>/dev/null | head -20 | sed 's/^/  left: /'; }
 
 [ "$failures" -eq 0 ]

@@ -5,6 +5,7 @@
 # Usage: test.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
 build=${1:-build-windows}
 linux_build=$(cd "${2:-build}" && pwd)
 # Every target: the programs, the zip, the installer and the tests.
@@ -24,8 +25,17 @@ wineserver -p
 # Wine's device services start with the first program and would inherit
 # ctest's pipes, which then never close; start them here instead.
 timeout 120 wine cmd /c exit >/dev/null 2>&1 </dev/null
+# The device tests' simulated controller, on COM7, started as they ask.
+broker_dir="$build/sim-broker"
+rm -rf "$broker_dir"
+"$root/tests/windows/sim_broker.sh" "$broker_dir" "$linux_build/tests/sim/stk500_sim" COM7 &
+broker=$!
+export BQ_SIM_BROKER="Z:${broker_dir//\//\\}"
+avr=$("$here/build-avrdude.sh")
+export BQ_AVRDUDE="Z:${avr//\//\\}\\bin\\avrdude.exe"
 status=0
 (cd "$build" && ctest --output-on-failure --timeout 900) || status=$?
+kill "$broker" 2>/dev/null
 WINEPREFIX="$build/wine-prefix" wineserver -k 2>/dev/null
 kill "$xvfb" 2>/dev/null
 exit $status

@@ -4,6 +4,7 @@
 #include "document/document.h"
 #include "actions/load_messages.h"
 #include "platform/platform.h"
+#include "actions/programmer_dialog.h"
 #include "actions/send_review.h"
 #include "transfer/device_transfer.h"
 #include "transfer/file_transfer.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QSettings>
 #include <memory>
 
 namespace bq {
@@ -26,8 +28,6 @@ class RunProgress {
 public:
     RunProgress(QWidget &w, DeviceTransfer &d)
     {
-        if (!d.watchesRuns())
-            return;
         dialog = std::make_unique<QProgressDialog>(&w);
         dialog->setObjectName(QStringLiteral("progress_device"));
         dialog->setWindowTitle(titel());
@@ -155,8 +155,7 @@ DeviceTransfer &DeviceActions::device()
 {
     if (!m_device) {
         const QString programDir = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
-        m_device = new DeviceTransfer(
-            DeviceSetup::forThisSystem(programDir, platform.path_avr, platform.path_exchange), &window);
+        m_device = new DeviceTransfer(DeviceSetup::forThisSystem(programDir), &window);
         emit deviceChosen(*m_device);
     }
     return *m_device;
@@ -179,7 +178,6 @@ void DeviceActions::press_load_from_device()
     // Before the load is announced, so the info panel shows the version.
     model.FIRMWARE = firmwareVersion(image);
     document.loadedImage(tr("Load from Tavik"), QString());
-    readFromTavik = model;
     if (model.FIRMWARE != QLatin1String(VERSION))
         dialogs::information(&window, QStringLiteral("Editor (%1) and Firmware (%2) versions are not identical.\n\n"
                                                   "Please update!")
@@ -191,26 +189,11 @@ void DeviceActions::press_save_to_device()
     DeviceTransfer &d = device();
     if (d.busy())
         return;
-    if (d.watchesRuns()) {
-        sendReadFirst(d);
-        return;
-    }
-    // After a read in this run, the user first sees what the send changes on Tavik.
-    if (readFromTavik && !confirmSend(&window, *readFromTavik, model))
-        return;
-    const Outcome encoded = encodeForSave(image, model);
-    if (!encoded.ok) {
-        report(window, encoded);
-        return;
-    }
-    document.imageEncoded();
-    const Outcome sent = withProgress(window, d, [&] { return d.sendSettings(image); });
-    if (sent.ok)
-        document.markSaved();
-    reportRun(window, d, sent);
+    sendReadFirst(d);
 }
 
-
+// Reads what Tavik holds, shows what the send changes there, writes what
+// differs and checks every byte. Cancel changes nothing.
 void DeviceActions::sendReadFirst(DeviceTransfer &d)
 {
     HexImage toSend = image;
@@ -225,10 +208,8 @@ void DeviceActions::sendReadFirst(DeviceTransfer &d)
     });
     if (!sent)
         return;
-    if (sent->ok) {
+    if (sent->ok)
         document.markSaved();
-        readFromTavik = model;
-    }
     reportRun(window, d, *sent);
 }
 
@@ -237,11 +218,6 @@ void DeviceActions::putBack(const QString &path)
     DeviceTransfer &d = device();
     if (d.busy())
         return;
-    if (!d.watchesRuns()) {
-        dialogs::error(&window, QStringLiteral("Settings can only be put back here through avrdude itself. Open the "
-                                               "entry in the editor and send it to Tavik."));
-        return;
-    }
     HexImage kept;
     Model settings;
     const DecodeResult result = loadImageFile(path, kept, settings);
@@ -254,8 +230,6 @@ void DeviceActions::putBack(const QString &path)
     const std::optional<Outcome> sent = sendReviewed(window, d, file.readAll(), settings, [] {});
     if (!sent)
         return;
-    if (sent->ok)
-        readFromTavik = settings;
     reportRun(window, d, *sent);
 }
 
@@ -283,6 +257,31 @@ void DeviceActions::test_connection()
     reportRun(window, d, tested);
 }
 
+void DeviceActions::choose_programmer()
+{
+    DeviceTransfer &d = device();
+    if (d.busy())
+        return;
+    const std::unique_ptr<QSettings> settings = userSettings();
+    auto *dialog = new ProgrammerDialog(
+        rememberedProgrammer(*settings), programmerFromEnvironment(),
+        [this, &d](const QStringList &programmer) {
+            // The test uses what the dialog shows, kept or not.
+            const QStringList before = d.setup.avrdude.programmer;
+            d.setup.avrdude.programmer = programmer;
+            test_connection();
+            d.setup.avrdude.programmer = before;
+        },
+        &window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [dialog, &d] {
+        const std::unique_ptr<QSettings> store = userSettings();
+        rememberProgrammer(*store, dialog->choice());
+        d.setup.avrdude.programmer = programmerInUse(*store);
+    });
+    dialog->open();
+}
+
 bool DeviceActions::readTavikCopy(HexImage &copyImage, Model &copyModel)
 {
     DeviceTransfer &d = device();
@@ -295,8 +294,6 @@ bool DeviceActions::readTavikCopy(HexImage &copyImage, Model &copyModel)
     }
     const DecodeResult result = loadImageFile(d.exchangeFile(), copyImage, copyModel);
     showMessages(&window, result);
-    if (result.decoded)
-        readFromTavik = copyModel;
     return result.decoded;
 }
 

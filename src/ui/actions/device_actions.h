@@ -27,6 +27,8 @@ public:
     void press_save_to_device();
     void press_update_firmware();
     void test_connection();
+    // The Programmer dialog: the choice is remembered and used from then on.
+    void choose_programmer();
 
     bool readTavikCopy(HexImage &image, Model &model) override;
     // Sends the settings file `path` the way "send to Tavik" sends where runs
@@ -46,8 +48,6 @@ signals:
     // The transfer the handlers use from now on.
     void deviceChosen(DeviceTransfer &transfer);
 
-public:
-
 private:
     void sendReadFirst(DeviceTransfer &d);
 
@@ -58,8 +58,6 @@ private:
     const Platform &platform;
     QWidget &window;
     DeviceTransfer *m_device = nullptr;
-    // The settings as last read from the Tavik in this run.
-    std::optional<Model> readFromTavik;
 };
 
 } // namespace bq

@@ -5,15 +5,6 @@
 
 namespace bq {
 
-bool confirmSend(QWidget *parent, const Model &readFromTavik, const Model &toSend)
-{
-    const QStringList changes = settingsDifferences(readFromTavik, toSend);
-    const QString text = changes.isEmpty()
-        ? QStringLiteral("No changes")
-        : QStringLiteral("Sending changes these settings on Tavik, compared with what was read from it:");
-    return dialogs::askOverList(parent, text, changes, QStringLiteral("Send"));
-}
-
 bool confirmSendPlan(QWidget *parent, const QString &onTavik, const Model &toSend, const SendPlan &plan)
 {
     HexImage heldImage;

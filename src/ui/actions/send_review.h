@@ -8,10 +8,6 @@ class QWidget;
 
 namespace bq {
 
-// Against the last read of this run (when Tavik's contents are not read first):
-// "No changes" or the changes button by button. True to send.
-bool confirmSend(QWidget *parent, const Model &readFromTavik, const Model &toSend);
-
 // Against what Tavik holds now (`onTavik`, the file just read from it; not
 // listed in words when it holds no settings the editor can read), with the
 // bytes and pages the send writes. Send is the default button. True to send.

@@ -1,6 +1,6 @@
 #pragma once
 // What comparing with Tavik needs of the device actions: a read into a side
-// copy, remembered as what Tavik holds for the next send's review.
+// copy, with the progress window and the device's own messages.
 #include "image/hex_image.h"
 #include "model/model.h"
 

@@ -68,6 +68,12 @@ InfoPanel::InfoPanel(const Document &document, const Platform &p, QWidget *windo
         test->setFont(p.FONT);
         test->setStyleSheet(buttonStyle.arg(colours(p.kleur_back, p.kleur_btn_grijs), p.kleur_back));
         connect(test, &QPushButton::clicked, this, &InfoPanel::testConnectionPressed);
+        auto *programmer = new QPushButton(QStringLiteral("Programmer…"), inside);
+        programmer->setObjectName(QStringLiteral("button_programmer"));
+        programmer->setGeometry(280, 250, 100, 20);
+        programmer->setFont(p.FONT);
+        programmer->setStyleSheet(test->styleSheet());
+        connect(programmer, &QPushButton::clicked, this, &InfoPanel::programmerPressed);
     }
 }
 

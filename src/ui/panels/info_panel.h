@@ -33,6 +33,8 @@ public:
 signals:
     // The "Test Connection" button, where the platform has it.
     void testConnectionPressed();
+    // "Programmer…" beside it.
+    void programmerPressed();
 
 private:
     const Document &document;

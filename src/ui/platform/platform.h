@@ -14,9 +14,12 @@ struct Platform {
     int keyctrl = 4;  // modifier mask bits: 1 Shift, 2 Caps Lock, 4 Control
     int keyshift = 1;
     QString path_bin; // asset folder, ends with '/'
-    QString path_avr; // macOS: programmer folder
-    QString cmdavr;   // macOS: programmer base command
-    QString path_exchange; // macOS: folder of the exchange file
+    // macOS: the programmer folder, its base command and the folder of the
+    // exchange file as the column names them; the transfers find avrdude and
+    // the exchange folder themselves (DeviceSetup::forThisSystem).
+    QString path_avr;
+    QString cmdavr;
+    QString path_exchange;
     int app_width = 880;
     int app_height = 670;
     Qt::MouseButton dragButton = Qt::RightButton;
@@ -46,12 +49,9 @@ struct Platform {
     int pedalTitleX = 45;
     int resendLabelX = 5;
     int linkerkant = 0;
-    // The info panel's "Test Connection": macOS and Linux; Windows has none.
-#ifdef Q_OS_WIN
-    bool testConnectionButton = false;
-#else
+    // The info panel's "Test Connection": every system runs avrdude itself
+    // and reports how it went, so every system has it.
     bool testConnectionButton = true;
-#endif
 
     static Platform windowsColumn(const QString &programDir);
     static Platform macColumn(const QString &programDir);
