@@ -114,16 +114,16 @@ void TestSendCommand::sendWritesWhatDiffersAndChecksEveryByte_data()
 
     const QStringList none;
     QTest::newRow("one-button change") << QByteArray("base") << QList<int>{} << QByteArray("one") << none << none
-                                       << false << 0 << QStringList{"4 bytes in 1 page written and verified"} << 8
+                                       << false << 0 << QStringList{"1 page written (4 bytes changed) and verified"} << 8
                                        << QByteArray("file");
     QTest::newRow("nothing to send") << QByteArray("one") << QList<int>{} << QByteArray("one") << none << none << false
                                      << 0 << QStringList{"Tavik already holds these settings"} << 0
                                      << QByteArray("file");
     QTest::newRow("old avrdude: a full write")
         << QByteArray("base") << QList<int>{} << QByteArray("one") << none << none << true << 0
-        << QStringList{"4096 bytes in 512 pages written and verified"} << 4096 << QByteArray("file");
+        << QStringList{"512 pages written (4 bytes changed) and verified"} << 4096 << QByteArray("file");
     QTest::newRow("--full") << QByteArray("one") << QList<int>{} << QByteArray("one") << QStringList{"--full"} << none
-                            << false << 0 << QStringList{"4096 bytes in 512 pages written and verified"} << 4096
+                            << false << 0 << QStringList{"512 pages written and verified"} << 4096
                             << QByteArray("file");
     QTest::newRow("first read fails: nothing written")
         << QByteArray("base") << QList<int>{} << QByteArray("one") << none << QStringList{"--mode", "refuse"} << false

@@ -109,7 +109,7 @@ void TestDeviceTransfer::sendThenReadGivesTheSameSettingsBack()
     const QList<dialogs::Shown> sent = dialogs::takeShown();
     QCOMPARE(sent.size(), 2);
     QCOMPARE(sent.last().kind, dialogs::Shown::Information);
-    QCOMPARE(sent.last().text, QStringLiteral("Sent to Tavik\n\n4 bytes in 1 page written and verified."));
+    QCOMPARE(sent.last().text, QStringLiteral("Sent to Tavik\n\n1 page written (4 bytes changed) and verified."));
     const QByteArray sentImage = imageBytes(window->document().image);
     QCOMPARE(controller->eepromNow(), sentImage);
 
