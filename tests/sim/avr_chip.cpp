@@ -203,20 +203,28 @@ void Chip::endEepromGroup()
     eepromPages += std::count(groupPages_.begin(), groupPages_.end(), true);
     std::fill(groupPages_.begin(), groupPages_.end(), false);
     groupOpen_ = false;
+    saveEeprom();
+    saveCounts();
+}
+
+void Chip::saveEeprom() const
+{
     if (!files_.eeprom.empty())
         saveImage(files_.eeprom, eeprom);
-    saveCounts();
+}
+
+void Chip::eraseEeprom()
+{
+    std::fill(eeprom.begin(), eeprom.end(), 0xFF);
+    saveEeprom();
 }
 
 void Chip::chipErase()
 {
     std::fill(flash.begin(), flash.end(), 0xFF);
     saveFlash();
-    if (!eesave()) {
-        std::fill(eeprom.begin(), eeprom.end(), 0xFF);
-        if (!files_.eeprom.empty())
-            saveImage(files_.eeprom, eeprom);
-    }
+    if (!eesave())
+        eraseEeprom();
 }
 
 void Chip::saveFlash() const

@@ -67,6 +67,8 @@ public:
     // commands): the same effects as the ISP instructions would have.
     void storeEeprom(size_t address, uint8_t value);
     void chipErase();
+    void eraseEeprom();
+    void saveEeprom() const;
     bool eesave() const { return (fuses[1] & 0x08) == 0; } // programmed fuse bits read 0
 
     // Closes a group of EEPROM writes (one programmer request): the pages
