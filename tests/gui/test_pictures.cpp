@@ -1,5 +1,5 @@
 // The pictures as the window shows them: the @2x twins on a high-density
-// screen (this test runs once at scale 1 and once with QT_SCALE_FACTOR=2),
+// screen (this test runs at scale 1 and with QT_SCALE_FACTOR=2 and 1.5),
 // pictures of unopened tabs read only when shown, the window icon.
 #include "look/pictures.h"
 #include "window_fixture.h"
@@ -17,8 +17,9 @@ using bq::test::child;
 class TestPictures : public QObject {
     Q_OBJECT
 private:
-    // The scale the editor draws at on this run's screen.
-    static qreal expectedRatio() { return qApp->devicePixelRatio() > 1.0 ? 2.0 : 1.0; }
+    // The scale the editor draws at on this run's screen: the pictures' own
+    // at 1 and 2, the screen's in between (scaled once from the twins).
+    static qreal expectedRatio() { return qApp->devicePixelRatio(); }
 
 private slots:
     void initTestCase() { qInfo("device pixel ratio %g", qApp->devicePixelRatio()); }
@@ -41,7 +42,11 @@ private slots:
         QVERIFY(!pixmap.isNull());
         QCOMPARE(pixmap.devicePixelRatio(), expectedRatio());
         QCOMPARE(pixmap.deviceIndependentSize().toSize(), size);
-        QCOMPARE(pixmap.size(), size * expectedRatio());
+        QCOMPARE(pixmap.size(), (QSizeF(size) * expectedRatio()).toSize());
+        // Drawn in full colour wherever the screen scales: Qt 6.4 crashes
+        // scaling a palette picture.
+        if (expectedRatio() != 1.0 && expectedRatio() != 2.0)
+            QVERIFY(pixmap.toImage().format() != QImage::Format_Indexed8);
     }
 
     void windowShowsTheScreensPictures()

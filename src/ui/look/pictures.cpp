@@ -24,7 +24,7 @@ QString doubleSizeName(const QString &name)
     return twin.insert(dot < 0 ? twin.size() : dot, QLatin1String("@2x"));
 }
 
-bool loadPng(const QString &path, QPixmap &pixmap);
+bool loadPng(const QString &path, qreal fileRatio, qreal screenRatio, QPixmap &pixmap);
 QImage readPngFile(const QString &path);
 
 QString cacheKey(const QString &path) { return QStringLiteral("bq:") + path; }
@@ -64,7 +64,9 @@ void decodeInBackground(const QString &path)
     decoding().insert(path, onSecondCore<QImage>([path] { return readPngFile(path); }).share());
 }
 
-bool screenIsDense() { return qGuiApp && qGuiApp->devicePixelRatio() > 1.0; }
+// How many device pixels the window's pictures take per widget pixel.
+qreal screenRatio() { return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0; }
+bool screenIsDense() { return screenRatio() > 1.0; }
 
 // Sets the label's picture at its first show, then goes.
 class PictureOnShow : public QObject {
@@ -87,12 +89,11 @@ public:
 
     static QPixmap load(const QString &path, const QString &twin)
     {
+        const qreal ratio = screenRatio();
         QPixmap pixmap;
-        if (screenIsDense() && loadPng(twin, pixmap)) {
-            pixmap.setDevicePixelRatio(2.0);
+        if (ratio > 1.0 && loadPng(twin, 2.0, ratio, pixmap))
             return pixmap;
-        }
-        if (!loadPng(path, pixmap))
+        if (!loadPng(path, 1.0, ratio, pixmap))
             qWarning("Cannot read the picture %s", qPrintable(path));
         return pixmap;
     }
@@ -101,6 +102,19 @@ private:
     QString m_path;
     QString m_twin;
 };
+
+// A picture drawn for one ratio, scaled once to the pixels it covers at
+// another (a 125 % or 150 % screen). Left to the widgets, every paint would
+// scale it again, and Qt 6.4 crashes on its pooled threads when it scales a
+// palette picture smoothly: scaled here once, in full colour, a label or an
+// icon draws it pixel for pixel.
+QImage toScreenPixels(const QImage &image, qreal fileRatio, qreal screenRatio)
+{
+    const QSize widgetSize = (QSizeF(image.size()) / fileRatio).toSize();
+    const QSize devicePixels = (QSizeF(widgetSize) * screenRatio).toSize();
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+        .scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
 
 // Our pictures are PNG files: read as PNG, not by trying every image plugin,
 // which would load the GIF, ICO and JPEG plugins for nothing. Kept in the
@@ -118,19 +132,27 @@ QImage readPngFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? readPng(&file) : QImage();
 }
 
-bool loadPng(const QString &path, QPixmap &pixmap)
+// The picture at `path`, drawn for `fileRatio`, as the screen shows it at
+// `screenRatio`.
+bool loadPng(const QString &path, qreal fileRatio, qreal screenRatio, QPixmap &pixmap)
 {
-    const QString key = cacheKey(path);
+    const bool asDrawn = qFuzzyCompare(fileRatio, screenRatio);
+    const QString key = asDrawn ? cacheKey(path) : cacheKey(path) + QLatin1Char('@') + QString::number(screenRatio);
     if (QPixmapCache::find(key, &pixmap))
         return true;
     const auto started = decoding().constFind(path);
     QImage image = started == decoding().cend() ? readPngFile(path) : started->get();
     decoding().remove(path);
-    // A palette picture stays one byte a pixel; the same pixels reach the screen.
-    const auto conversion = image.format() == QImage::Format_Indexed8 ? Qt::NoFormatConversion : Qt::AutoColor;
-    pixmap = QPixmap::fromImage(std::move(image), conversion);
-    if (pixmap.isNull())
+    if (image.isNull())
         return false;
+    if (asDrawn) {
+        // A palette picture stays one byte a pixel; the same pixels reach the screen.
+        const auto conversion = image.format() == QImage::Format_Indexed8 ? Qt::NoFormatConversion : Qt::AutoColor;
+        pixmap = QPixmap::fromImage(std::move(image), conversion);
+    } else {
+        pixmap = QPixmap::fromImage(toScreenPixels(image, fileRatio, screenRatio));
+    }
+    pixmap.setDevicePixelRatio(asDrawn ? fileRatio : screenRatio);
     QPixmapCache::insert(key, pixmap);
     return true;
 }
