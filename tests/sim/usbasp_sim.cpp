@@ -340,7 +340,7 @@ private:
                 const bool lastOfAll = (flags & kBlockFlagLast) && i == size - 1;
                 if (--pageCounter_ == 0 || lastOfAll) {
                     transmit({0x4C, uint8_t(address_ >> 9), uint8_t(address_ >> 1), 0x00}, spent);
-                    spent += std::chrono::microseconds(4500); // the page write the firmware waits out
+                    spent += std::chrono::microseconds(4800); // the firmware waits out the page write
                     pageCounter_ = pageSize;
                 }
             }
