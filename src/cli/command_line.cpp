@@ -91,6 +91,18 @@ const std::vector<Subcommand> &subcommands()
          runFirmware},
         {"compare", "FILE", "Reads Tavik and says, button by button, how it differs from FILE; exit 0 when equal, "
                             "1 when they differ.", false, runCompare},
+        {"history", "", "Tavik's history, newest first: when each image was read, its file, and what replaced it.",
+         false, runHistory},
+        {"export-page", "FILE.hex N -o PAGE.json", "Page N (1 to 6) of the settings file as a page file.", false,
+         runExportPage},
+        {"import-page", "PAGE.json N [--onto BASE.hex] -o OUT.hex",
+         "The page file put onto page N of a copy of BASE (or of the template), as Paste page does.", false,
+         runImportPage},
+        {"export-button", "FILE.hex N -o BUTTON.json", "Button IA N (1 to 36) of the settings file as a button file.",
+         false, runExportButton},
+        {"import-button", "BUTTON.json N [--onto BASE.hex] -o OUT.hex",
+         "The button file put onto IA N of a copy of BASE (or of the template), as Paste does.", false,
+         runImportButton},
     };
     return table;
 }
@@ -101,8 +113,13 @@ std::optional<int> run(int argc, char **argv)
         return std::nullopt;
     const QString first = QString::fromLocal8Bit(argv[1]);
     const Subcommand *command = find(first);
-    if (!command && !isTopLevelOption(first))
-        return std::nullopt;
+    if (!command && !isTopLevelOption(first)) {
+        // Options go to the window's toolkit; a word is a file to open, or a typo.
+        if (first.startsWith(QLatin1Char('-')) || QFileInfo::exists(first))
+            return std::nullopt;
+        say(QStringLiteral("'%1' is neither a command nor a file. Try 'brisko-quarnel --help'.").arg(first));
+        return UsageError;
+    }
     std::unique_ptr<QCoreApplication> app;
     if (command && command->drawsPictures) {
         // Drawing needs fonts, not a screen; Windows always has its own

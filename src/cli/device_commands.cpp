@@ -2,6 +2,7 @@
 // the same transfers as the window's buttons, with avrdude's progress as a
 // bar on stderr when that is a terminal.
 #include "subcommands.h"
+#include "transfer/controller_history.h"
 #include "transfer/device_transfer.h"
 #include "transfer/file_transfer.h"
 
@@ -63,6 +64,14 @@ private:
     const bool terminal;
     bool drawn = false;
 };
+
+// Keeps what Tavik held before each write, as the window does.
+void keepHistory(ControllerHistory &history, DeviceTransfer &device, const QString &sent)
+{
+    history.setSource(sent);
+    history.watch(device);
+    QObject::connect(&history, &ControllerHistory::cannotKeep, &history, [](const QString &why) { say(why); });
+}
 
 int report(const Outcome &outcome)
 {
@@ -126,6 +135,8 @@ int runSend(const QStringList &arguments)
     if (const Outcome encoded = encodeForSave(image, model); !encoded.ok)
         return report(encoded);
     DeviceTransfer device(setupFor(parser, programmer));
+    ControllerHistory history;
+    keepHistory(history, device, QFileInfo(file).fileName());
     Outcome sent;
     {
         StderrProgress progress(device);
@@ -150,6 +161,8 @@ int runFirmware(const QStringList &arguments)
         return Refused;
     }
     DeviceTransfer device(setupFor(parser, programmer));
+    ControllerHistory history;
+    keepHistory(history, device, QStringLiteral("firmware update"));
     StderrProgress progress(device);
     return report(device.updateFirmware(firmware));
 }

@@ -65,5 +65,10 @@ int runRead(const QStringList &arguments);
 int runSend(const QStringList &arguments);
 int runFirmware(const QStringList &arguments);
 int runCompare(const QStringList &arguments);
+int runHistory(const QStringList &arguments);
+int runExportPage(const QStringList &arguments);
+int runImportPage(const QStringList &arguments);
+int runExportButton(const QStringList &arguments);
+int runImportButton(const QStringList &arguments);
 
 } // namespace bq::cli

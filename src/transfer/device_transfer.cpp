@@ -319,6 +319,7 @@ Outcome DeviceTransfer::sendDirect(const QByteArray &hexText, bool full, const Q
         if (!image)
             return Outcome::failure(QStringLiteral("This is not an image of Tavik's EEPROM; nothing was sent."));
         plan = planSend(*image, hexText, QByteArray());
+        readBeforeWrite_.clear();
         if (const Outcome folder = makeFolder(setup.exchangeFolder, QStringLiteral("the exchange file")); !folder.ok)
             return folder;
     } else if (const Outcome read = readBeforeSend(hexText, plan, readFailedWhat); !read.ok) {
@@ -340,6 +341,7 @@ Outcome DeviceTransfer::readBeforeSend(const QByteArray &hexText, SendPlan &plan
         return folder;
     if (const Outcome removed = removeExchangeFile(); !removed.ok)
         return removed;
+    readBeforeWrite_.clear();
     const Outcome read = readDirectInto(exchangeFile(), QStringLiteral("Reading what Tavik holds now"), failedWhat);
     if (!read.ok)
         return read;
@@ -349,6 +351,8 @@ Outcome DeviceTransfer::readBeforeSend(const QByteArray &hexText, SendPlan &plan
             QStringLiteral("What avrdude read from Tavik is not a readable Intel HEX file; nothing was written:\n%1")
                 .arg(exchangeFile()));
     plan = planSend(*image, hexText, *onTavik);
+    if (QFile read(exchangeFile()); read.open(QIODevice::ReadOnly))
+        readBeforeWrite_ = read.readAll();
     return Outcome::success();
 }
 
@@ -381,6 +385,8 @@ Outcome DeviceTransfer::writeAndVerify(const SendPlan &plan, bool full, const QS
     // Older avrdude fills what a file leaves out with 0xFF: only a whole image is safe there.
     full = full || !partialWritesAllowed();
     const SendPlan everything = full ? planSend(plan.image, plan.fullText, QByteArray()) : plan;
+    if (!readBeforeWrite_.isEmpty())
+        emit aboutToWrite(readBeforeWrite_, plan.fullText);
     if (const Outcome written = writeExchangeFile(full ? plan.fullText : pagesHex(plan)); !written.ok)
         return written;
     QFile::remove(readBackFile());
@@ -483,6 +489,8 @@ Outcome DeviceTransfer::updateDirect(const QString &firmwareFile, const QString 
         return Outcome::failure(failed(
             QStringLiteral("The settings could not be saved before the update, so the firmware was not written."),
             saved));
+    if (QFile read(backup); read.open(QIODevice::ReadOnly))
+        emit aboutToWrite(read.readAll(), QByteArray());
     const RunResult flashed = avrdude({memoryOperation(QStringLiteral("flash"), QLatin1Char('w'), firmwareFile)},
                                       QStringLiteral("Writing the firmware"));
     if (!flashed.succeeded())

@@ -106,6 +106,9 @@ public:
 signals:
     // A new step of a direct run, for the progress display.
     void stepStarted(const QString &text);
+    // Just before a direct run writes to Tavik: the Intel HEX text read from
+    // it first, and the image about to be written (empty for firmware).
+    void aboutToWrite(const QByteArray &onTavik, const QByteArray &toWrite);
 
 private:
     Outcome removeExchangeFile() const;
@@ -142,6 +145,7 @@ private:
     AfterUpdate afterUpdate_;
     QString versionOf_;       // the avrdude whose version was asked
     bool partialWrites_ = false;
+    QByteArray readBeforeWrite_; // the last read before a send, for aboutToWrite
 };
 
 // What a failed direct run tells the user: what happened, and avrdude's last lines.

@@ -1,6 +1,8 @@
 #include "main_window.h"
 #include "panels/button_pages.h"
 #include "actions/compare_dialog.h"
+#include "actions/compare_file.h"
+#include "actions/history_actions.h"
 #include "widgets/complete_after_paint.h"
 #include "editing/cross_page_editing.h"
 #include "actions/device_actions.h"
@@ -109,6 +111,8 @@ void MainWindow::buildActions()
     device = new DeviceActions(m_document, *guard, m_platform, *this);
     addSheetAction(m_document, *this);
     addCompareAction(m_document, *device, *this);
+    addCompareFileAction(m_document, *this);
+    tavikHistory = new HistoryActions(m_document, *guard, *device, *this);
 }
 
 void MainWindow::completeWindow()
@@ -121,6 +125,7 @@ void MainWindow::completeWindow()
     // window is shown stays hidden unless shown itself.
     info = new InfoPanel(m_document, m_platform, this);
     connect(info, &InfoPanel::testConnectionPressed, device, &DeviceActions::test_connection);
+    tavikHistory->addToMenuOf(*info);
     if (isVisible())
         info->show();
     expInput = new ExpInputTab(m_document, m_platform, frame_tab_expinput);

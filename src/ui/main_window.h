@@ -20,6 +20,7 @@ class EditHistory;
 class ExpInputTab;
 class FileActions;
 class GlobalTab;
+class HistoryActions;
 class InfoPanel;
 class NormalPressPanel;
 class RecoveryFile;
@@ -85,6 +86,7 @@ private:
     EditHistory *history = nullptr;
     FileActions *files = nullptr;
     DeviceActions *device = nullptr;
+    HistoryActions *tavikHistory = nullptr;
 };
 
 } // namespace bq

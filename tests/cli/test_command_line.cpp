@@ -179,6 +179,12 @@ void TestCommandLine::statusAndMessages_data()
     QTest::newRow("other marker loads with the editor's word") << QStringList{"check", marker10} << 0 << QByteArray()
                                                                << QByteArray("Checksum is 10. Should be 11!");
     QTest::newRow("show in words") << QStringList{"show", kTemplate} << 0 << QByteArray("Page 1 \"") << QByteArray();
+    QTest::newRow("mistyped command") << QStringList{"shwo", kTemplate} << 2 << QByteArray()
+                                      << QByteArray("'shwo' is neither a command nor a file. Try 'brisko-quarnel --help'.");
+    QTest::newRow("page number out of range") << QStringList{"export-page", kTemplate, "7", "-o", dir.filePath("p.json")}
+                                              << 2 << QByteArray() << QByteArray("7 is not a page number: give 1 to 6.");
+    QTest::newRow("IA number out of range") << QStringList{"import-button", "b.json", "0", "-o", dir.filePath("o.hex")}
+                                            << 2 << QByteArray() << QByteArray("0 is not a button number: give 1 to 36.");
     QTest::newRow("diff of equal files") << QStringList{"diff", kTemplate, kTemplate} << 0 << QByteArray() << QByteArray();
 }
 

@@ -1,4 +1,5 @@
-// The real window on a real display at every common display scale: it
+// The real window on a real display at every common display scale (on
+// Windows: every common dots-per-inch setting): it
 // starts, stays up, takes the design's size times the scale, and its
 // pictures reach the screen drawn from the double-size set, not blurred up
 // from the small one. Each scale needs a process of its own (Qt reads the
@@ -8,7 +9,9 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QDir>
 #include <QProcess>
+#include <QSettings>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -110,12 +113,22 @@ class TestDisplayScales : public QObject {
 private:
     QProcess display;
     QString displayName;
+#ifdef Q_OS_WIN
+    QVariant previousDpi;
+    static QSettings &desktopSettings()
+    {
+        static QSettings settings(QStringLiteral("HKEY_CURRENT_USER\\Control Panel\\Desktop"), QSettings::NativeFormat);
+        return settings;
+    }
+#endif
 
 private slots:
     void initTestCase()
     {
 #ifdef Q_OS_WIN
-        QSKIP("Windows sets the scale per system: the Windows run sets it itself");
+        // Windows keeps the scale as the user's dots per inch; Wine's
+        // virtual display serves as the screen.
+        previousDpi = desktopSettings().value(QStringLiteral("LogPixels"));
 #else
         // A display of our own, large enough for the window at three times.
         display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
@@ -132,6 +145,12 @@ private slots:
     }
     void cleanupTestCase()
     {
+#ifdef Q_OS_WIN
+        if (previousDpi.isValid())
+            desktopSettings().setValue(QStringLiteral("LogPixels"), previousDpi);
+        else
+            desktopSettings().remove(QStringLiteral("LogPixels"));
+#endif
         display.terminate();
         display.waitForFinished(5000);
     }
@@ -139,18 +158,30 @@ private slots:
     void windowAtScale_data()
     {
         QTest::addColumn<QString>("scale");
+#ifdef Q_OS_WIN
+        for (const char *dpi : {"96", "120", "144", "192"})
+            QTest::newRow(dpi) << QString::fromLatin1(dpi);
+#else
         for (const char *scale : {"1", "1.25", "1.5", "1.75", "2", "2.5", "3"})
             QTest::newRow(scale) << QString::fromLatin1(scale);
+#endif
     }
     void windowAtScale()
     {
         QFETCH(QString, scale);
         QTemporaryDir data;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+#ifdef Q_OS_WIN
+        desktopSettings().setValue(QStringLiteral("LogPixels"), scale.toInt());
+        desktopSettings().sync();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("windows"));
+        env.insert(QStringLiteral("LOCALAPPDATA"), QDir::toNativeSeparators(data.path()));
+#else
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DISPLAY"), displayName);
         env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
         env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+#endif
         QProcess child;
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);

@@ -16,7 +16,7 @@ export WINEPREFIX="$build/wine-prefix"
 "$here/wine-prefix.sh" "$WINEPREFIX" || exit 1
 display=""
 for n in $(seq 60 90); do [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }; done
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 3000x2200x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=$display
 # One wine server for the whole run, or every test pays for starting it.

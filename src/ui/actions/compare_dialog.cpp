@@ -27,14 +27,20 @@ QLabel *wrappedLabel(const QString &text, QWidget *parent)
 
 } // namespace
 
-CompareDialog::CompareDialog(const SettingsComparison &comparison, QWidget *parent) : QDialog(parent)
+CompareDialog::Other CompareDialog::tavik()
+{
+    return {QStringLiteral("Tavik holds other settings than the editor. Each line reads: "
+                           "in the editor → on Tavik.\nTick the buttons to take from Tavik."),
+            QStringLiteral("Take from Tavik"), QStringLiteral("button_take_from_tavik")};
+}
+
+CompareDialog::CompareDialog(const SettingsComparison &comparison, QWidget *parent, const Other &other)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("dialog_compare"));
     setWindowTitle(titel());
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(wrappedLabel(QStringLiteral("Tavik holds other settings than the editor. Each line reads: "
-                                                  "in the editor → on Tavik.\nTick the buttons to take from Tavik."),
-                                   this));
+    layout->addWidget(wrappedLabel(other.intro, this));
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -54,8 +60,8 @@ CompareDialog::CompareDialog(const SettingsComparison &comparison, QWidget *pare
     layout->addWidget(scroll);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    take = buttons->addButton(QStringLiteral("Take from Tavik"), QDialogButtonBox::AcceptRole);
-    take->setObjectName(QStringLiteral("button_take_from_tavik"));
+    take = buttons->addButton(other.take, QDialogButtonBox::AcceptRole);
+    take->setObjectName(other.takeObjectName);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

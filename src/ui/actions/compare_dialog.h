@@ -5,6 +5,7 @@
 #include "formats/settings_compare.h"
 
 #include <QDialog>
+#include <QString>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,15 @@ class Document;
 class CompareDialog : public QDialog {
     Q_OBJECT
 public:
-    CompareDialog(const SettingsComparison &comparison, QWidget *parent);
+    // What the editor is compared with: its name in the texts and on the button.
+    struct Other {
+        QString intro; // the first lines, above the list
+        QString take;  // the button that takes the ticked buttons
+        QString takeObjectName;
+    };
+    static Other tavik();
+
+    CompareDialog(const SettingsComparison &comparison, QWidget *parent, const Other &other = tavik());
     // The buttons whose box is ticked, in page order.
     std::vector<int> ticked() const;
 

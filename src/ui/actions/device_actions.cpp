@@ -10,6 +10,7 @@
 #include "actions/unsaved_guard.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <memory>
@@ -114,7 +115,35 @@ void offerRestore(QWidget &w, DeviceTransfer &d, const Outcome &updated)
     reportRun(w, d, sendOfferingRetry(w, d, [&](bool full) { return d.restoreSettings(backup, full); }));
 }
 
+// Where runs are watched: reads what Tavik holds, shows what sending `text`
+// (holding `settings`) changes there, runs `confirmed` once the user agrees,
+// writes what differs and checks every byte. Nothing when the read failed
+// (the user was told) or the user cancelled.
+template <typename Confirmed>
+std::optional<Outcome> sendReviewed(QWidget &w, DeviceTransfer &d, const QByteArray &text, const Model &settings,
+                                    Confirmed confirmed)
+{
+    SendPlan plan;
+    if (const Outcome read = withProgress(w, d, [&] { return d.readBeforeSend(text, plan); }); !read.ok) {
+        reportRun(w, d, read);
+        return std::nullopt;
+    }
+    if (!plan.nothingToSend() && !confirmSendPlan(&w, d.exchangeFile(), settings, plan))
+        return std::nullopt;
+    confirmed();
+    Outcome sent{true, QLatin1String(kTavikAlreadyHolds)};
+    if (!plan.nothingToSend()) {
+        sent = sendOfferingRetry(w, d, [&](bool full) {
+            return d.writeAndVerify(plan, full, QStringLiteral("Sending to Tavik failed."));
+        });
+        if (sent.ok)
+            sent.message = QStringLiteral("Sent to Tavik\n\n") + sent.message + QLatin1Char('.');
+    }
+    return sent;
+}
+
 } // namespace
+
 
 DeviceActions::DeviceActions(Document &document, UnsavedGuard &guard, const Platform &platform, QWidget &window)
     : QObject(&window), document(document), model(document.model), image(document.image), guard(guard),
@@ -128,6 +157,7 @@ DeviceTransfer &DeviceActions::device()
         const QString programDir = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
         m_device = new DeviceTransfer(
             DeviceSetup::forThisSystem(programDir, platform.path_avr, platform.path_exchange), &window);
+        emit deviceChosen(*m_device);
     }
     return *m_device;
 }
@@ -180,8 +210,7 @@ void DeviceActions::press_save_to_device()
     reportRun(window, d, sent);
 }
 
-// Where runs are watched: reads what Tavik holds, shows what the send changes
-// there, writes what differs and checks every byte. Cancel changes nothing.
+
 void DeviceActions::sendReadFirst(DeviceTransfer &d)
 {
     HexImage toSend = image;
@@ -189,29 +218,45 @@ void DeviceActions::sendReadFirst(DeviceTransfer &d)
         report(window, encoded);
         return;
     }
-    SendPlan plan;
     const QByteArray text = QByteArray::fromStdString(toSend.toText());
-    if (const Outcome read = withProgress(window, d, [&] { return d.readBeforeSend(text, plan); }); !read.ok) {
-        reportRun(window, d, read);
+    const std::optional<Outcome> sent = sendReviewed(window, d, text, model, [&] {
+        image = toSend;
+        document.imageEncoded();
+    });
+    if (!sent)
         return;
-    }
-    if (!plan.nothingToSend() && !confirmSendPlan(&window, d.exchangeFile(), model, plan))
-        return;
-    image = toSend;
-    document.imageEncoded();
-    Outcome sent{true, QLatin1String(kTavikAlreadyHolds)};
-    if (!plan.nothingToSend()) {
-        sent = sendOfferingRetry(window, d, [&](bool full) {
-            return d.writeAndVerify(plan, full, QStringLiteral("Sending to Tavik failed."));
-        });
-        if (sent.ok)
-            sent.message = QStringLiteral("Sent to Tavik\n\n") + sent.message + QLatin1Char('.');
-    }
-    if (sent.ok) {
+    if (sent->ok) {
         document.markSaved();
         readFromTavik = model;
     }
-    reportRun(window, d, sent);
+    reportRun(window, d, *sent);
+}
+
+void DeviceActions::putBack(const QString &path)
+{
+    DeviceTransfer &d = device();
+    if (d.busy())
+        return;
+    if (!d.watchesRuns()) {
+        dialogs::error(&window, QStringLiteral("Settings can only be put back here through avrdude itself. Open the "
+                                               "entry in the editor and send it to Tavik."));
+        return;
+    }
+    HexImage kept;
+    Model settings;
+    const DecodeResult result = loadImageFile(path, kept, settings);
+    QFile file(path);
+    if (!result.decoded || !file.open(QIODevice::ReadOnly)) {
+        showMessages(&window, result);
+        return;
+    }
+    // The file as it was read from Tavik, every byte of it, not the editor's encoding.
+    const std::optional<Outcome> sent = sendReviewed(window, d, file.readAll(), settings, [] {});
+    if (!sent)
+        return;
+    if (sent->ok)
+        readFromTavik = settings;
+    reportRun(window, d, *sent);
 }
 
 void DeviceActions::press_update_firmware()

@@ -4,6 +4,7 @@
 #include "actions/tavik_reader.h"
 #include "mapping/settings_map.h"
 #include "model/model.h"
+#include "transfer/device_transfer.h"
 
 #include <QObject>
 #include <optional>
@@ -28,10 +29,24 @@ public:
     void test_connection();
 
     bool readTavikCopy(HexImage &image, Model &model) override;
+    // Sends the settings file `path` the way "send to Tavik" sends where runs
+    // are watched (review against a fresh read, what differs, every byte
+    // checked); the editor's settings stay as they are.
+    void putBack(const QString &path);
 
     // The transfer the handlers use; made on first use unless given.
     DeviceTransfer &device();
-    void useDevice(DeviceTransfer *transfer) { m_device = transfer; }
+    void useDevice(DeviceTransfer *transfer)
+    {
+        m_device = transfer;
+        emit deviceChosen(*transfer);
+    }
+
+signals:
+    // The transfer the handlers use from now on.
+    void deviceChosen(DeviceTransfer &transfer);
+
+public:
 
 private:
     void sendReadFirst(DeviceTransfer &d);

@@ -170,6 +170,7 @@ QMenu *ButtonClipboard::showMenu(int entry, const QPoint &globalPosition)
         [this](int e) { paste(e, CopyKind::ColourOnly); });
     menu->addSeparator();
     add("action_clear", QStringLiteral("Clear"), true, [this](int e) { clear(e); });
+    emit menuBuilt(menu, entry);
     menu->popup(globalPosition);
     return menu;
 }

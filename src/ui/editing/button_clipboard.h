@@ -41,6 +41,10 @@ public:
     // Who a clipboard key belongs to, with `focus` holding the focus.
     bool keyBelongsToButtons(const QKeySequence &pressed, QWidget *focus) const;
 
+signals:
+    // The menu is filled and about to open: others may add their entries.
+    void menuBuilt(QMenu *menu, int entry);
+
 private:
     void installKeys();
     void changeButton(int entry, const QString &label, const std::function<void(IA &)> &change);

@@ -3,6 +3,7 @@
 #include "panels/button_pages.h"
 #include "editing/cross_page_drag.h"
 #include "editing/page_menu.h"
+#include "editing/part_file_menu.h"
 
 #include <QTabBar>
 
@@ -12,8 +13,9 @@ void installCrossPageEditing(Document &document, Selection &selection, ButtonPag
                              QWidget &buttonsTab, QWidget &window)
 {
     // Owned by the window and the pages.
-    new ButtonClipboard(document, selection, pages, notebook, buttonsTab, window);
-    new PageMenu(document, selection, *pages.tabBar(), notebook, buttonsTab, window);
+    auto *buttons = new ButtonClipboard(document, selection, pages, notebook, buttonsTab, window);
+    auto *pageMenu = new PageMenu(document, selection, *pages.tabBar(), notebook, buttonsTab, window);
+    new PartFileMenu(document, selection, *pageMenu, *buttons, window);
     new CrossPageDrag(pages, selection);
 }
 

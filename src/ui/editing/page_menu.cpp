@@ -109,6 +109,7 @@ QMenu *PageMenu::showMenu(int page, const QPoint &globalPosition)
         a->setEnabled(other != page);
         connect(a, &QAction::triggered, this, [this, page, other] { swapWith(page, other); });
     }
+    emit menuBuilt(menu, page);
     menu->popup(globalPosition);
     return menu;
 }

@@ -39,6 +39,10 @@ public:
     // One page tab on (+1) or back (-1), round the ends; the Buttons tab shows.
     void stepPage(int step);
 
+signals:
+    // The menu is filled and about to open: others may add their entries.
+    void menuBuilt(QMenu *menu, int page);
+
 private:
     void changePages(const QString &label, const std::function<void(Model &)> &change);
 

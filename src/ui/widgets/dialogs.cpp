@@ -133,6 +133,24 @@ QString savePdfName(QWidget *parent, const QString &proposed)
     return QFileDialog::getSaveFileName(parent, kTitle, proposed, QStringLiteral("PDF files (*.pdf);;all files (*.*)"));
 }
 
+namespace {
+const QString kJsonFilters = QStringLiteral("JSON files (*.json);;all files (*.*)");
+}
+
+QString openJsonName(QWidget *parent)
+{
+    if (auto answer = takeNextFileName())
+        return *answer;
+    return QFileDialog::getOpenFileName(parent, kTitle, QString(), kJsonFilters);
+}
+
+QString saveJsonName(QWidget *parent, const QString &proposed)
+{
+    if (auto answer = takeNextFileName())
+        return *answer;
+    return QFileDialog::getSaveFileName(parent, kTitle, proposed, kJsonFilters);
+}
+
 void setRecording(bool on) { recording = on; }
 
 QList<Shown> takeShown()

@@ -34,6 +34,9 @@ QString openFileName(QWidget *parent);
 QString saveFileName(QWidget *parent);
 // A save dialog for a PDF, proposing `proposed`; "" when cancelled.
 QString savePdfName(QWidget *parent, const QString &proposed);
+// Dialogs for a page or button file ("JSON files" and "all files").
+QString openJsonName(QWidget *parent);
+QString saveJsonName(QWidget *parent, const QString &proposed);
 
 // Test hooks.
 struct Shown {
