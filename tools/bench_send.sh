@@ -2,14 +2,19 @@
 # Sends to a simulated Tavik with the write timing of a stock USBasp (9.6 ms
 # per EEPROM byte), through the real program and the real avrdude: a
 # one-button change, a page swap, a whole new image, beside avrdude alone
-# writing the whole image, and a whole write of the one-button change. Prints wall time and the bytes the controller
-# wrote, and checks each time that it holds exactly the image sent.
+# writing the whole image, and a whole write of the one-button change. Prints
+# wall time and the bytes the controller wrote, and checks each time that it
+# holds exactly the image sent. Twice: over the serial simulator (avrdude's
+# "arduino" programmer), then with the editor's default programmer options
+# through avrdude's own USBasp driver and the simulated USBasp (1 ms per USB
+# control transfer, see docs/performance.md).
 # Usage: bench_send.sh BUILD
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 src=$(cd "$(dirname "$0")/.." && pwd)
 program=$build/brisko-quarnel
 sim=$build/tests/sim/stk500_sim
+usbasp_lib=$build/tests/sim/libusbasp_sim.so
 command -v avrdude >/dev/null || { echo "send: not measured (avrdude missing)"; exit 0; }
 [ -x "$sim" ] || { echo "send: not measured (no $sim)"; exit 0; }
 
@@ -24,6 +29,7 @@ export XDG_DATA_HOME=$work/data
 link=$work/tty
 wine_prefix="" # set for the Windows build's run
 programmer=(-c arduino -P "$link" -b 115200)
+avrdude_programmer=("${programmer[@]}")
 
 # EEPROM images: the template as the editor writes it, and edits of it made
 # on the record text here (one name; pages 1 and 2 of buttons swapped; every
@@ -54,8 +60,20 @@ other = bytearray((b ^ 0x5A) for b in base)
 save(work + '/one.hex', one); save(work + '/swap.hex', swap); save(work + '/other.hex', other)
 PY
 
+# The simulated USBasp needs no process: an avrdude first in PATH that
+# preloads it, and its chip's files.
+mkdir -p "$work/usbasp-bin"
+cat > "$work/usbasp-bin/avrdude" <<EOF
+#!/bin/sh
+export BQ_USBASP_EEPROM='$work/eeprom.hex' BQ_USBASP_WRITTEN='$work/written' LD_PRELOAD='$usbasp_lib'
+exec /usr/bin/avrdude "\$@"
+EOF
+chmod +x "$work/usbasp-bin/avrdude"
+via=serial
+
 start_sim() {
     cp "$1" "$work/eeprom.hex"
+    if [ "$via" = usbasp ]; then echo 0 > "$work/written"; return; fi
     : > "$work/sim.out"
     "$sim" --link "$link" --eeprom "$work/eeprom.hex" --usbasp-timing --written "$work/written" > "$work/sim.out" 2>&1 &
     sim_pid=$!
@@ -66,7 +84,10 @@ start_sim() {
     done
     echo "simulator did not start"; exit 1
 }
-stop_sim() { kill "$sim_pid"; wait "$sim_pid" 2>/dev/null || true; sim_pid=""; }
+stop_sim() {
+    [ "$via" = usbasp ] && return
+    kill "$sim_pid"; wait "$sim_pid" 2>/dev/null || true; sim_pid=""
+}
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 # measure LABEL START IMAGE COMMAND...: the controller starts holding START.
 measure() {
@@ -80,24 +101,27 @@ measure() {
     local held=differs
     srec_cmp "$work/eeprom.hex" -intel "$image" -intel > /dev/null 2>&1 && held="holds the image"
     last_ms=$((t1 - t0))
-    printf 'send, %-48s %5.1f s  %4d bytes written  (exit %d, Tavik %s)\n' "$label" \
+    printf 'send %s, %-48s %5.1f s  %4d bytes written  (exit %d, Tavik %s)\n' "$via" "$label" \
         "$(awk -v ms="$last_ms" 'BEGIN{print ms/1000}')" "$(cat "$work/written")" "$rc" "$held"
 }
 base=$work/base.hex
-measure "one-button change" "$base" "$work/one.hex" "$program" send "$work/one.hex" "${programmer[@]}"
-measure "page swap (buttons of pages 1 and 2)" "$base" "$work/swap.hex" "$program" send "$work/swap.hex" "${programmer[@]}"
-# Every byte differs: Tavik holds the template with each byte changed.
-measure "whole new image" "$work/other.hex" "$base" "$program" send "$base" "${programmer[@]}"
-whole_ms=$last_ms
-measure "whole new image, avrdude alone" "$work/other.hex" "$base" \
-    avrdude -p m1284p "${programmer[@]}" -U "eeprom:w:$base:i"
-alone_ms=$last_ms
-# What one avrdude run that reads everything costs here; a send makes two.
-measure "avrdude alone reading the whole EEPROM" "$base" "$base" \
-    avrdude -p m1284p "${programmer[@]}" -U "eeprom:r:$work/read.hex:i"
-measure "one-button change, send --full (a whole write)" "$base" "$work/one.hex" \
-    "$program" send --full "$work/one.hex" "${programmer[@]}"
-echo "send, whole new image against avrdude alone: $(awk -v a="$whole_ms" -v b="$alone_ms" 'BEGIN{printf "%.2f", a/b}') x"
+all_sends() {
+    measure "one-button change" "$base" "$work/one.hex" "$program" send "$work/one.hex" "${programmer[@]}"
+    measure "page swap (buttons of pages 1 and 2)" "$base" "$work/swap.hex" "$program" send "$work/swap.hex" "${programmer[@]}"
+    # Every byte differs: Tavik holds the template with each byte changed.
+    measure "whole new image" "$work/other.hex" "$base" "$program" send "$base" "${programmer[@]}"
+    whole_ms=$last_ms
+    measure "whole new image, avrdude alone" "$work/other.hex" "$base" \
+        avrdude -p m1284p "${avrdude_programmer[@]}" -U "eeprom:w:$base:i"
+    alone_ms=$last_ms
+    # What one avrdude run that reads everything costs here; a send makes two.
+    measure "avrdude alone reading the whole EEPROM" "$base" "$base" \
+        avrdude -p m1284p "${avrdude_programmer[@]}" -U "eeprom:r:$work/read.hex:i"
+    measure "one-button change, send --full (a whole write)" "$base" "$work/one.hex" \
+        "$program" send --full "$work/one.hex" "${programmer[@]}"
+    echo "send $via, whole new image against avrdude alone: $(awk -v a="$whole_ms" -v b="$alone_ms" 'BEGIN{printf "%.2f", a/b}') x"
+}
+all_sends
 # The same one-button send by the Windows build under Wine, beside the Linux
 # one: brisko-quarnel-cli.exe (the window's DeviceTransfer) and its shipped
 # avrdude.exe, on COM5 mapped to the same simulated controller.
@@ -113,4 +137,12 @@ if [ -n "$win_app" ] && command -v wine >/dev/null \
     unset WINEPREFIX; wine_prefix=""
 else
     echo "send, one-button change, Windows build under Wine: not measured (make windows first, and Wine)"
+fi
+if [ -f "$usbasp_lib" ]; then
+    via=usbasp
+    programmer=()
+    avrdude_programmer=(-c usbasp -P usb)
+    PATH=$work/usbasp-bin:$PATH all_sends
+else
+    echo "send usbasp: not measured (no $usbasp_lib)"
 fi

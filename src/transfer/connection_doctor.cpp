@@ -198,7 +198,12 @@ const std::vector<OutputSign> &outputSigns()
         {pattern("expected signature for"), signatureRefused},
         {pattern("target does(?:n't| not) answer|unable to enter programming mode|initialization failed"),
          targetSilent},
-        {pattern("cannot open USB device|usb port permissions"), programmerRefused},
+        // libusb opens a node it may only read, then every request on it is
+        // refused: avrdude cannot even ask the USBasp for its name.
+        {pattern("cannot open USB device|usb port permissions|"
+                 "cannot query (?:manufacturer|product) for device: error sending control message: "
+                 "Operation not permitted"),
+         programmerRefused},
         {pattern("cannot find USB device|unable to open programmer usbasp"), programmerNotFound},
     };
     return signs;

@@ -300,7 +300,7 @@ Outcome DeviceTransfer::writeAndVerify(const SendPlan &plan, bool full, const QS
         return written;
     QFile::remove(readBackFile());
     const QString step = full ? QStringLiteral("Writing all %1 pages to Tavik").arg(everything.pages.size())
-                              : QStringLiteral("Writing %1 to Tavik").arg(bytesInPages(plan.bytes, plan.pages.size()));
+                              : QStringLiteral("Writing %1 to Tavik").arg(pagesChanged(plan.pages.size(), plan.bytes));
     // avrdude verifies what it wrote; the read-back in the same run then
     // lets every byte be compared, whatever avrdude did.
     bool verifying = false;
@@ -318,8 +318,9 @@ Outcome DeviceTransfer::writeAndVerify(const SendPlan &plan, bool full, const QS
     const Outcome checked = checkReadBack(everything, run, failedWhat);
     if (!checked.ok)
         return checked;
-    const int bytes = full ? everything.image.coveredCount() : plan.bytes;
-    return {true, bytesInPages(bytes, everything.pages.size()) + QStringLiteral(" written and verified")};
+    // The chip writes whole pages; the bytes are those that differed from
+    // what Tavik held, unknown to a full write that did not read it first.
+    return {true, pagesWrittenAndVerified(everything.pages.size(), plan.comparedWithTavik ? plan.bytes : -1)};
 }
 
 Outcome DeviceTransfer::checkReadBack(const SendPlan &plan, const RunResult &run, const QString &failedWhat)

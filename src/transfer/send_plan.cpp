@@ -104,7 +104,7 @@ int firstDifference(const EepromImage &image, const QByteArray &onTavik)
 
 SendPlan planSend(const EepromImage &image, const QByteArray &fullText, const QByteArray &onTavik)
 {
-    SendPlan plan{image, fullText, {}, 0};
+    SendPlan plan{image, fullText, {}, 0, !onTavik.isEmpty()};
     for (int page = 0; page * kEepromPageSize < image.bytes.size(); ++page) {
         int differing = 0;
         for (int a = page * kEepromPageSize; a < (page + 1) * kEepromPageSize && a < image.bytes.size(); ++a)
@@ -139,9 +139,17 @@ QByteArray pagesHex(const SendPlan &plan)
     return text + ":00000001FF\n";
 }
 
-QString bytesInPages(int bytes, int pages)
+QString pagesChanged(int pages, int bytes)
 {
-    return counted(bytes, "byte", "bytes") + QStringLiteral(" in ") + counted(pages, "page", "pages");
+    return counted(pages, "page", "pages") + QStringLiteral(" (") + counted(bytes, "byte", "bytes")
+        + QStringLiteral(" changed)");
+}
+
+QString pagesWrittenAndVerified(int pages, int bytes)
+{
+    const QString changed =
+        bytes < 0 ? QString() : QStringLiteral(" (") + counted(bytes, "byte", "bytes") + QStringLiteral(" changed)");
+    return counted(pages, "page", "pages") + QStringLiteral(" written") + changed + QStringLiteral(" and verified");
 }
 
 std::optional<std::pair<int, int>> avrdudeVersion(const QString &output)

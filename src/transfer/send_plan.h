@@ -35,6 +35,7 @@ struct SendPlan {
     QByteArray fullText; // the image as a full write hands it to avrdude
     QList<int> pages;    // the page numbers that differ, ascending
     int bytes = 0;       // the bytes that differ
+    bool comparedWithTavik = false; // false: planned against nothing, every byte counts as differing
     bool nothingToSend() const { return pages.isEmpty(); }
 };
 
@@ -46,8 +47,14 @@ SendPlan planSend(const EepromImage &image, const QByteArray &fullText, const QB
 // record. avrdude 7.1 writes only these pages.
 QByteArray pagesHex(const SendPlan &plan);
 
-// "12 bytes in 2 pages", "1 byte in 1 page".
-QString bytesInPages(int bytes, int pages);
+// What a send writes, in terms a user can check: the chip writes whole
+// pages, however few of their bytes changed. "2 pages (12 bytes changed)",
+// "1 page (1 byte changed)".
+QString pagesChanged(int pages, int bytes);
+// The same once done: "2 pages written (12 bytes changed) and verified";
+// without the bytes when they are not known (bytes < 0: a full write that
+// did not read what Tavik held).
+QString pagesWrittenAndVerified(int pages, int bytes);
 
 // The version avrdude names in its usage text ("avrdude version 7.1, URL:
 // ..."; "avrdude: Version 6.3-20171130" with -v): major and minor, or

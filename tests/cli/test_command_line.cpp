@@ -411,7 +411,7 @@ void TestCommandLine::readAndSendThroughAvrdude()
     fixture::setBytes(edited, 0, 24, "Send");
     const Run sent = run(QStringList{"send", write(dir, "edited.hex", edited)} + programmer, env);
     QVERIFY2(sent.status == 0, sent.err.constData());
-    QVERIFY2(sent.err.contains(" in 1 page written and verified"), sent.err.constData());
+    QVERIFY2(sent.err.contains("1 page written ("), sent.err.constData());
     QCOMPARE(fixture::readFile(eeprom).mid(24, 4), QByteArray("Send"));
 
     sim.terminate();

@@ -1,8 +1,11 @@
-// `send` as a user runs it: the real program, the real avrdude and the
-// simulated controller. What the controller holds afterwards is compared
-// byte for byte with the file, and the bytes it wrote are counted.
+// `send` as a user runs it: the real program, the real avrdude and a
+// simulated controller: the simulated USBasp behind the default programmer
+// options, or (for what only it can do: stalls, a corrupt cell, edits
+// between runs) the serial simulator. What the controller holds afterwards
+// is compared byte for byte with the file, and the bytes it wrote are counted.
 #include "image_fixture.h"
 #include "sim_process.h"
+#include "usbasp_double.h"
 
 #include <QFile>
 #include <QProcess>
@@ -48,14 +51,22 @@ private:
         controller = std::make_unique<test::SimProcess>(dir->path());
         return controller->start(eeprom, extra);
     }
+    // The simulated USBasp, reached with the default programmer options;
+    // `fault` is one of its fault modes.
+    bool plugInUsbasp(const QByteArray &eeprom, const QString &fault)
+    {
+        usbasp = std::make_unique<test::UsbaspDouble>(dir->path());
+        return usbasp->plugIn(eeprom, fault);
+    }
     Run send(const QStringList &arguments);
-    int bytesWritten() const { return controller->written(); }
-    QByteArray eeprom() const { return controller->eepromNow(); }
+    int bytesWritten() const { return usbasp ? usbasp->written() : controller->written(); }
+    QByteArray eeprom() const { return usbasp ? usbasp->eepromNow() : controller->eepromNow(); }
 
     // The template as `send` writes it, and the same with IA 1 named "Bnch".
     HexImage base, oneButton;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<test::SimProcess> controller;
+    std::unique_ptr<test::UsbaspDouble> usbasp;
 };
 
 void TestSendCommand::initTestCase()
@@ -80,6 +91,7 @@ void TestSendCommand::init() { dir = std::make_unique<QTemporaryDir>(); }
 void TestSendCommand::cleanup()
 {
     controller.reset();
+    usbasp.reset();
     dir.reset();
 }
 
@@ -91,7 +103,9 @@ Run TestSendCommand::send(const QStringList &arguments)
     env.insert("PATH", dir->filePath("bin") + ":/usr/bin:/bin");
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(kProgram, QStringList{"send"} + arguments + QStringList{"-c", "arduino", "-P", controller->link, "-b", "115200"});
+    const QStringList programmer =
+        usbasp ? QStringList{} : QStringList{"-c", "arduino", "-P", controller->link, "-b", "115200"};
+    p.start(kProgram, QStringList{"send"} + arguments + programmer);
     Run r;
     if (p.waitForFinished(120000))
         r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -105,7 +119,7 @@ void TestSendCommand::sendWritesWhatDiffersAndChecksEveryByte_data()
     QTest::addColumn<QList<int>>("flipped");  // bytes Tavik holds otherwise
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("options");
-    QTest::addColumn<QStringList>("simulator");
+    QTest::addColumn<QStringList>("simulator"); // "usbasp" and its fault mode, or the serial one's options
     QTest::addColumn<bool>("oldAvrdude");
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("told");
@@ -113,20 +127,21 @@ void TestSendCommand::sendWritesWhatDiffersAndChecksEveryByte_data()
     QTest::addColumn<QByteArray>("holds"); // afterwards: "file" or "before"
 
     const QStringList none;
-    QTest::newRow("one-button change") << QByteArray("base") << QList<int>{} << QByteArray("one") << none << none
-                                       << false << 0 << QStringList{"4 bytes in 1 page written and verified"} << 8
+    const QStringList usbasp{"usbasp", ""};
+    QTest::newRow("one-button change") << QByteArray("base") << QList<int>{} << QByteArray("one") << none << usbasp
+                                       << false << 0 << QStringList{"1 page written (4 bytes changed) and verified"} << 8
                                        << QByteArray("file");
-    QTest::newRow("nothing to send") << QByteArray("one") << QList<int>{} << QByteArray("one") << none << none << false
+    QTest::newRow("nothing to send") << QByteArray("one") << QList<int>{} << QByteArray("one") << none << usbasp << false
                                      << 0 << QStringList{"Tavik already holds these settings"} << 0
                                      << QByteArray("file");
     QTest::newRow("old avrdude: a full write")
         << QByteArray("base") << QList<int>{} << QByteArray("one") << none << none << true << 0
-        << QStringList{"4096 bytes in 512 pages written and verified"} << 4096 << QByteArray("file");
+        << QStringList{"512 pages written (4 bytes changed) and verified"} << 4096 << QByteArray("file");
     QTest::newRow("--full") << QByteArray("one") << QList<int>{} << QByteArray("one") << QStringList{"--full"} << none
-                            << false << 0 << QStringList{"4096 bytes in 512 pages written and verified"} << 4096
+                            << false << 0 << QStringList{"512 pages written and verified"} << 4096
                             << QByteArray("file");
     QTest::newRow("first read fails: nothing written")
-        << QByteArray("base") << QList<int>{} << QByteArray("one") << none << QStringList{"--mode", "refuse"} << false
+        << QByteArray("base") << QList<int>{} << QByteArray("one") << none << QStringList{"usbasp", "silent"} << false
         << 1 << QStringList{"The programmer cannot reach Tavik", kReadFailed} << 0 << QByteArray("before");
     QTest::newRow("write fails: no answer")
         << QByteArray("base") << QList<int>{} << QByteArray("one") << none
@@ -162,7 +177,10 @@ void TestSendCommand::sendWritesWhatDiffersAndChecksEveryByte()
     QByteArray before = bytes(onTavik);
     for (const int a : flipped)
         before[a] = char(before[a] ^ 0x01);
-    QVERIFY(startController(before, simulator));
+    if (simulator.value(0) == QLatin1String("usbasp"))
+        QVERIFY(plugInUsbasp(before, simulator.value(1)));
+    else
+        QVERIFY(startController(before, simulator));
     QDir().mkpath(dir->filePath("bin"));
     if (oldAvrdude) {
         QVERIFY(fixture::writeFile(dir->filePath("bin/avrdude"), kOldAvrdude));

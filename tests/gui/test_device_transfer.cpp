@@ -1,11 +1,17 @@
-// Reading, sending and flashing through the real window handlers, the real
-// avrdude and a simulated controller on a pseudo-terminal: what arrives, what
-// the user is told, and that every failure leaves image and model alone.
+// Reading, sending and flashing through the real window handlers and the
+// real avrdude: with the default programmer options through avrdude's own
+// USBasp driver and the simulated USBasp, and the failures that need a
+// controller that stalls or is slow through the serial simulator. What
+// arrives, what the user is told, and that every failure leaves image and
+// model alone.
 #include "image_fixture.h"
 #include "panels/info_panel.h"
 #include "sim_controller.h"
 #include "actions/device_actions.h"
 #include "transfer/device_transfer.h"
+#ifndef Q_OS_WIN
+#include "usbasp_double.h"
+#endif
 #include "user_actions.h"
 #include "window_fixture.h"
 
@@ -42,6 +48,34 @@ private slots:
 private:
     QString firmwareText() const { return test::child<QLabel>(window.get(), QStringLiteral("label_firmware"))->text(); }
     void press(const char *button) { test::click(test::child<QPushButton>(window.get(), QLatin1String(button))); }
+#ifndef Q_OS_WIN
+    // The window's transfers go with the default programmer options to the
+    // simulated USBasp, whose chip holds `eeprom`.
+    void plugInUsbasp(const QByteArray &eeprom, const QStringList &settings = {})
+    {
+        usbasp = std::make_unique<test::UsbaspDouble>(dir->path());
+        QVERIFY(usbasp->plugIn(eeprom, {}, settings));
+        device->setup.avrdude = AvrdudeCommand{};
+        device->setup.avrdude.program = usbasp->avrdude;
+    }
+    std::unique_ptr<test::UsbaspDouble> usbasp;
+#else
+    // Wine has no USB bus to simulate: the serial simulator on its COM port
+    // stands in, with the same chip behind it.
+    struct SerialStandIn {
+        test::Controller &controller;
+        QString flash;
+        QByteArray eepromNow() const { return controller.eepromNow(); }
+    };
+    void plugInUsbasp(const QByteArray &eeprom, const QStringList &settings = {})
+    {
+        const QStringList options = settings.contains(QStringLiteral("BQ_USBASP_EESAVE=1"))
+            ? QStringList{QStringLiteral("--eesave")} : QStringList{};
+        QVERIFY(controller->start(eeprom, options));
+        usbasp = std::make_unique<SerialStandIn>(SerialStandIn{*controller, controller->flash});
+    }
+    std::unique_ptr<SerialStandIn> usbasp;
+#endif
 
 };
 
@@ -50,7 +84,11 @@ void TestDeviceTransfer::init()
     openBench();
 }
 
-void TestDeviceTransfer::cleanup() { closeBench(); }
+void TestDeviceTransfer::cleanup()
+{
+    closeBench();
+    usbasp.reset();
+}
 
 void TestDeviceTransfer::readShowsSettingsAndFirmware_data()
 {
@@ -71,7 +109,7 @@ void TestDeviceTransfer::readShowsSettingsAndFirmware()
     QFETCH(QStringList, messages);
     QCOMPARE(QLatin1String(VERSION), QLatin1String("v 1.01"));
     const QByteArray eeprom = controllerEeprom(0x01, minor);
-    QVERIFY(controller->start(eeprom));
+    plugInUsbasp(eeprom);
     QString phase;
     int percent = -1;
     connect(&device->runner(), &ProgramRunner::progress, this, [&](const QString &ph, int pc) {
@@ -97,7 +135,7 @@ void TestDeviceTransfer::readShowsSettingsAndFirmware()
 
 void TestDeviceTransfer::sendThenReadGivesTheSameSettingsBack()
 {
-    QVERIFY(controller->start(controllerEeprom(0x01, 0x01)));
+    plugInUsbasp(controllerEeprom(0x01, 0x01));
     auto *name = test::child<QLineEdit>(window.get(), QStringLiteral("entry_name_np"));
     test::retype(name, QStringLiteral("Edit"));
     QTest::keyClick(name, Qt::Key_Return);
@@ -109,9 +147,14 @@ void TestDeviceTransfer::sendThenReadGivesTheSameSettingsBack()
     const QList<dialogs::Shown> sent = dialogs::takeShown();
     QCOMPARE(sent.size(), 2);
     QCOMPARE(sent.last().kind, dialogs::Shown::Information);
-    QCOMPARE(sent.last().text, QStringLiteral("Sent to Tavik\n\n4 bytes in 1 page written and verified."));
+    QCOMPARE(sent.last().text, QStringLiteral("Sent to Tavik\n\n1 page written (4 bytes changed) and verified."));
     const QByteArray sentImage = imageBytes(window->document().image);
-    QCOMPARE(controller->eepromNow(), sentImage);
+    QCOMPARE(usbasp->eepromNow(), sentImage);
+#ifndef Q_OS_WIN
+    // The chip wrote the one page the name lies in, and nothing else.
+    QCOMPARE(usbasp->pages(), 1);
+    QCOMPARE(usbasp->written(), 8);
+#endif
 
     // Edited again after the send; the read brings the sent settings back.
     test::retype(name, QStringLiteral("Gone"));
@@ -150,9 +193,9 @@ void TestDeviceTransfer::firmwareUpdateSavesTheSettingsFirst()
     QFETCH(QString, fileName);
     const QByteArray eeprom = controllerEeprom(0x01, 0x01);
     // With EESAVE the settings survive the flash, so nothing is asked.
-    QVERIFY(controller->start(eeprom, {"--eesave"}));
+    plugInUsbasp(eeprom, {"BQ_USBASP_EESAVE=1"});
     // 300 bytes of firmware in records of 32, none ending in 0xFF (the
-    // simulator trims trailing 0xFF from what it got).
+    // simulated chip's flash file leaves trailing 0xFF out).
     QByteArray firmware;
     std::string text;
     for (int address = 0; address < 300; address += 32) {
@@ -179,7 +222,8 @@ void TestDeviceTransfer::firmwareUpdateSavesTheSettingsFirst()
     const QString backup = dir->filePath(QStringLiteral("Documents/") + backups.first());
     QVERIFY2(shown.first().text.contains(backup), qPrintable(shown.first().text));
     QCOMPARE(hexBytes(fixture::readFile(backup), kEepromBytes), eeprom);
-    QTRY_COMPARE(fixture::readFile(controller->flash), firmware);
+    QCOMPARE(fixture::readFile(usbasp->flash), firmware);
+    QCOMPARE(usbasp->eepromNow(), eeprom);
     QVERIFY(!QFile::exists(QStringLiteral("pwned")) && !QFile::exists(dir->filePath(QStringLiteral("pwned"))));
 }
 

@@ -93,7 +93,7 @@ void TestSendReview::theReviewComparesWithWhatTavikHoldsNow()
     press("button_save_to_device");
     QList<dialogs::Shown> shown = dialogs::takeShown();
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.first().text, review("4 bytes in 1 page", "Page 1, IA 1: name \"Zork\" → \"Edit\""));
+    QCOMPARE(shown.first().text, review("1 page (4 bytes changed)", "Page 1, IA 1: name \"Zork\" → \"Edit\""));
     // Cancelled: nothing written, nothing in the editor changed.
     QCOMPARE(eeprom(), before);
     QCOMPARE(written(), QByteArray("0"));
@@ -125,9 +125,9 @@ void TestSendReview::aChangeOnTavikSinceTheLastReadIsReviewed()
     press("button_save_to_device");
     QList<dialogs::Shown> shown = dialogs::takeShown();
     QCOMPARE(shown.size(), 2);
-    QCOMPARE(shown.first().text, review("5 bytes in 2 pages", "Page 1, IA 1: name \"Zork\" → \"Edit\"\n"
+    QCOMPARE(shown.first().text, review("2 pages (5 bytes changed)", "Page 1, IA 1: name \"Zork\" → \"Edit\"\n"
                                                              "Page 1, IA 2: name \"QC 2\" → \"PC 2\""));
-    QCOMPARE(shown.last().text, QStringLiteral("Sent to Tavik\n\n5 bytes in 2 pages written and verified."));
+    QCOMPARE(shown.last().text, QStringLiteral("Sent to Tavik\n\n2 pages written (5 bytes changed) and verified."));
     QCOMPARE(eeprom(), fixture::eepromBytes(fixture::joined(window->document().image.newLines)));
     QCOMPARE(written(), QByteArray("16"));
     QVERIFY(!window->isWindowModified());
@@ -167,7 +167,7 @@ void TestSendReview::theRealBoxSendsOnReturn()
     QCOMPARE(eeprom().mid(24, 4), QByteArray("Real"));
     const QList<dialogs::Shown> shown = dialogs::takeShown();
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.first().text, QStringLiteral("Sent to Tavik\n\n4 bytes in 1 page written and verified."));
+    QCOMPARE(shown.first().text, QStringLiteral("Sent to Tavik\n\n1 page written (4 bytes changed) and verified."));
 }
 
 QTEST_MAIN(TestSendReview)

@@ -102,7 +102,7 @@ void TestTavikHistory::sendsAreKeptAndOneIsPutBack()
     });
     const QList<dialogs::Shown> shown = dialogs::takeShown();
     QCOMPARE(shown.size(), 2);
-    QCOMPARE(shown.first().text, QStringLiteral("Sending writes 4 bytes in 1 page to Tavik. Compared with what Tavik "
+    QCOMPARE(shown.first().text, QStringLiteral("Sending writes 1 page (4 bytes changed) to Tavik. Compared with what Tavik "
                                                 "holds now, it changes:\n\nPage 1, IA 1: name \"Bbbb\" → \"Aaaa\""));
     QVERIFY(shown.last().text.startsWith("Sent to Tavik"));
     QCOMPARE(controller->eepromNow(), a);

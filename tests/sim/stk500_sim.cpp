@@ -1,6 +1,8 @@
 // Stand-in for a Tavik controller on a serial line, so avrdude can run end to
 // end in tests without hardware. It answers the STK500v1 serial protocol
-// (avrdude's "arduino" programmer) as an ATmega1284P on a pseudo-terminal.
+// (avrdude's "arduino" programmer) as an ATmega1284P on a pseudo-terminal;
+// the chip itself is avr_chip.h's, shared with the simulated USBasp.
+#include "avr_chip.h"
 
 #include <algorithm>
 #include <array>
@@ -27,11 +29,9 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-using Clock = std::chrono::steady_clock;
-
-constexpr size_t kEepromSize = 4096;
-constexpr size_t kFlashSize = 128 * 1024;
+using avrsim::Bytes;
+using avrsim::Clock;
+using avrsim::kEepromSize;
 
 // Protocol bytes (AVR061).
 constexpr uint8_t kEop = 0x20;
@@ -49,8 +49,6 @@ constexpr auto kSlowOtherDelay = std::chrono::milliseconds(2);
 // In corrupt mode the EEPROM cell at this address keeps a flipped low bit,
 // so avrdude's verification finds a difference there.
 constexpr size_t kCorruptAddress = 0x0123;
-// A stock USBasp writes EEPROM a byte at a time and waits for each cell.
-constexpr auto kUsbaspByteWrite = std::chrono::microseconds(9600);
 
 volatile std::sig_atomic_t g_stop = 0;
 
@@ -215,202 +213,54 @@ Options parseArgs(int argc, char **argv)
     return o;
 }
 
-// ---- memory image files --------------------------------------------------
-
-bool endsWith(const std::string &s, const std::string &tail)
-{
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-uint8_t hexByte(const std::string &line, size_t pos)
-{
-    if (pos + 2 > line.size())
-        throw std::runtime_error("short record");
-    return static_cast<uint8_t>(std::stoul(line.substr(pos, 2), nullptr, 16));
-}
-
-// Intel HEX into a fixed-size image; only data and address records matter here.
-void parseIntelHex(std::istream &in, Bytes &image)
-{
-    uint32_t base = 0;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
-            continue;
-        if (line[0] != ':')
-            throw std::runtime_error("not an Intel HEX line: " + line);
-        const uint8_t len = hexByte(line, 1);
-        Bytes rec;
-        for (size_t i = 0; i < 4u + len + 1u; ++i)
-            rec.push_back(hexByte(line, 1 + 2 * i));
-        uint8_t sum = 0;
-        for (uint8_t b : rec)
-            sum = static_cast<uint8_t>(sum + b);
-        if (sum != 0)
-            throw std::runtime_error("checksum error: " + line);
-        const uint16_t offset = static_cast<uint16_t>(rec[1] << 8 | rec[2]);
-        const uint8_t type = rec[3];
-        const uint8_t *data = rec.data() + 4;
-        if (type == 0x01)
-            return;
-        if (type == 0x02 && len == 2)
-            base = static_cast<uint32_t>(data[0] << 8 | data[1]) << 4;
-        if (type == 0x04 && len == 2)
-            base = static_cast<uint32_t>(data[0] << 8 | data[1]) << 16;
-        if (type != 0x00)
-            continue;
-        for (size_t i = 0; i < len; ++i) {
-            const uint32_t addr = base + offset + static_cast<uint32_t>(i);
-            if (addr >= image.size())
-                throw std::runtime_error("address beyond EEPROM: " + line);
-            image[addr] = data[i];
-        }
-    }
-}
-
-std::string intelHex(const Bytes &image)
-{
-    std::ostringstream out;
-    char buf[16];
-    for (size_t addr = 0; addr < image.size(); addr += 32) {
-        const size_t len = std::min<size_t>(32, image.size() - addr);
-        uint8_t sum = static_cast<uint8_t>(len + (addr >> 8) + (addr & 0xFF));
-        std::snprintf(buf, sizeof buf, ":%02X%04X00", unsigned(len), unsigned(addr));
-        out << buf;
-        for (size_t i = 0; i < len; ++i) {
-            std::snprintf(buf, sizeof buf, "%02X", image[addr + i]);
-            out << buf;
-            sum = static_cast<uint8_t>(sum + image[addr + i]);
-        }
-        std::snprintf(buf, sizeof buf, "%02X\n", uint8_t(-sum) & 0xFF);
-        out << buf;
-    }
-    out << ":00000001FF\n";
-    return out.str();
-}
-
-Bytes loadImage(const std::string &path, size_t size)
-{
-    Bytes image(size, 0xFF);
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return image;
-    try {
-        if (endsWith(path, ".hex")) {
-            parseIntelHex(in, image);
-        } else {
-            Bytes raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (raw.size() > size)
-                die(path + ": larger than the EEPROM");
-            std::copy(raw.begin(), raw.end(), image.begin());
-        }
-    } catch (const std::exception &e) {
-        die(path + ": " + e.what());
-    }
-    return image;
-}
-
-// Write through a temporary and rename, so a test reading the file never
-// sees it half written.
-void saveFile(const std::string &path, const std::string &content)
-{
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        if (!out) {
-            std::fprintf(stderr, "stk500_sim: cannot write %s\n", tmp.c_str());
-            return;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0)
-        std::fprintf(stderr, "stk500_sim: cannot rename to %s: %s\n", path.c_str(), std::strerror(errno));
-}
-
-// ---- the simulated chip -----------------------------------------------------
+// ---- the simulated chip, with the programming session around it -----------
 
 struct Device {
     const Options &opt;
-    Bytes eeprom;
-    Bytes flash = Bytes(kFlashSize, 0xFF);
+    avrsim::Chip chip;
     uint32_t address = 0;      // as last loaded (word address)
     uint8_t extAddress = 0;    // ISP "load extended address"
     std::map<uint8_t, uint8_t> params;
-    std::array<uint8_t, 4> fuses{0x62, 0x99, 0xFF, 0xFF};  // low, high, ext, lock
     bool flashDirty = false;
     bool flashWrittenInSession = false;
     bool flashDone = false; // a programming session that wrote flash has ended
     long pageCommands = 0;
-    long eepromWritten = 0;   // bytes, since the start
     long runsEnded = 0;
-    Clock::duration owedWriteTime{}; // slept before the next reply
 
-    explicit Device(const Options &o) : opt(o)
+    explicit Device(const Options &o) : opt(o), chip(loadChip(o))
     {
-        eeprom = o.eepromFile.empty() ? Bytes(kEepromSize, 0xFF) : loadImage(o.eepromFile, kEepromSize);
-        saveWritten();
+        chip.signature = o.signature;
+        if (o.eesave)
+            chip.fuses[1] &= static_cast<uint8_t>(~0x08); // EESAVE programmed
+        if (o.mode == Mode::Corrupt)
+            chip.corruptAddress = static_cast<long>(kCorruptAddress);
+        if (o.usbaspTiming)
+            chip.eepromWriteTime = avrsim::kEepromByteWrite;
     }
 
-    void saveWritten() const
+    static avrsim::Chip loadChip(const Options &o)
     {
-        if (!opt.writtenFile.empty())
-            saveFile(opt.writtenFile, std::to_string(eepromWritten) + "\n");
+        try {
+            return avrsim::Chip({o.eepromFile, o.flashOut, o.writtenFile, ""}, false);
+        } catch (const std::exception &e) {
+            die(e.what());
+        }
     }
 
     // avrdude leaves programming mode as its run ends.
     void runEnded()
     {
         ++runsEnded;
-        saveWritten();
         if (opt.changeAfterRuns > 0 && runsEnded == opt.changeAfterRuns) {
-            eeprom[opt.changeAddress] = opt.changeValue;
-            saveEeprom();
+            chip.eeprom[opt.changeAddress] = opt.changeValue;
+            chip.saveEeprom();
         }
-    }
-
-    void saveEeprom() const
-    {
-        if (opt.eepromFile.empty())
-            return;
-        if (endsWith(opt.eepromFile, ".hex"))
-            saveFile(opt.eepromFile, intelHex(eeprom));
-        else
-            saveFile(opt.eepromFile, std::string(eeprom.begin(), eeprom.end()));
     }
 
     void saveFlash()
     {
         flashDirty = false;
-        if (opt.flashOut.empty())
-            return;
-        auto last = std::find_if(flash.rbegin(), flash.rend(), [](uint8_t b) { return b != 0xFF; });
-        saveFile(opt.flashOut, std::string(flash.begin(), last.base()));
-    }
-
-    void eraseEeprom()
-    {
-        std::fill(eeprom.begin(), eeprom.end(), 0xFF);
-        saveEeprom();
-    }
-
-    void chipErase()
-    {
-        std::fill(flash.begin(), flash.end(), 0xFF);
-        flashDirty = true;
-        if (!opt.eesave)
-            eraseEeprom();
-    }
-
-    void storeEeprom(size_t address, uint8_t value)
-    {
-        address %= kEepromSize;
-        ++eepromWritten;
-        if (opt.usbaspTiming)
-            owedWriteTime += kUsbaspByteWrite;
-        const bool corrupt = opt.mode == Mode::Corrupt && address == kCorruptAddress;
-        eeprom[address] = corrupt ? static_cast<uint8_t>(value ^ 0x01) : value;
+        chip.saveFlash();
     }
 
     void flashWritten()
@@ -418,7 +268,7 @@ struct Device {
         flashDirty = true;
         flashWrittenInSession = true;
         if (opt.eraseOnFlash)
-            eraseEeprom();
+            chip.eraseEeprom();
     }
 
     uint32_t byteAddress() const
@@ -440,76 +290,19 @@ Reply failReply() { return {false, {}}; }
 Bytes *memoryFor(Device &d, uint8_t memtype)
 {
     if (memtype == 'F')
-        return &d.flash;
+        return &d.chip.flash;
     if (memtype == 'E')
-        return &d.eeprom;
+        return &d.chip.eeprom;
     return nullptr;
 }
 
 // ---- ISP instructions tunnelled through the "universal" command -------------
 
-// Fuse and lock bytes: read instruction (first two bytes) and write selector
-// (second byte after 0xAC).
-struct FuseOp {
-    uint8_t readOp, readSel, writeSel;
-    size_t index;
-};
-const FuseOp kFuseOps[] = {
-    {0x50, 0x00, 0xA0, 0}, {0x58, 0x08, 0xA8, 1}, {0x50, 0x08, 0xA4, 2}, {0x58, 0x00, 0xE0, 3}};
-
-uint32_t ispWord(const uint8_t *c) { return static_cast<uint32_t>(c[1] << 8 | c[2]); }
-
-uint8_t ispSignature(Device &d, const uint8_t *c) { return c[2] < 3 ? d.opt.signature[c[2]] : 0x00; }
-uint8_t ispCalibration(Device &, const uint8_t *) { return 0x9A; }
-uint8_t ispFlashLow(Device &d, const uint8_t *c) { return d.flash[(2 * ispWord(c)) % kFlashSize]; }
-uint8_t ispFlashHigh(Device &d, const uint8_t *c) { return d.flash[(2 * ispWord(c) + 1) % kFlashSize]; }
-uint8_t ispReadEeprom(Device &d, const uint8_t *c) { return d.eeprom[ispWord(c) % kEepromSize]; }
-
-uint8_t ispWriteEeprom(Device &d, const uint8_t *c)
-{
-    d.storeEeprom(ispWord(c), c[3]);
-    d.saveEeprom();
-    d.saveWritten();
-    return c[3];
-}
-
-uint8_t ispExtendedAddress(Device &d, const uint8_t *c)
-{
-    d.extAddress = c[2];
-    return 0x00;
-}
-
-// 0xAC: programming enable, chip erase, fuse and lock writes.
-uint8_t ispControl(Device &d, const uint8_t *c)
-{
-    for (const FuseOp &f : kFuseOps)
-        if (c[1] == f.writeSel) {
-            d.fuses[f.index] = c[3];
-            return c[3];
-        }
-    if (c[1] == 0x80)
-        d.chipErase();
-    return c[1] == 0x53 ? 0x53 : 0x00;
-}
-
-struct IspOp {
-    uint8_t opcode;
-    uint8_t (*run)(Device &, const uint8_t *);
-};
-const IspOp kIspOps[] = {
-    {0x30, ispSignature}, {0x38, ispCalibration}, {0x20, ispFlashLow},      {0x28, ispFlashHigh},
-    {0xA0, ispReadEeprom}, {0xC0, ispWriteEeprom}, {0x4D, ispExtendedAddress}, {0xAC, ispControl},
-};
-
 uint8_t universal(Device &d, const uint8_t *c)
 {
-    for (const FuseOp &f : kFuseOps)
-        if (c[0] == f.readOp && c[1] == f.readSel)
-            return d.fuses[f.index];
-    for (const IspOp &op : kIspOps)
-        if (c[0] == op.opcode)
-            return op.run(d, c);
-    return 0x00;
+    if (c[0] == 0x4D)
+        d.extAddress = c[2];
+    return d.chip.isp(c)[3];
 }
 
 // ---- STK500v1 commands --------------------------------------------------
@@ -555,7 +348,7 @@ Reply cmdLeaveProgmode(Device &d, const Bytes &)
 
 Reply cmdChipErase(Device &d, const Bytes &)
 {
-    d.chipErase();
+    d.chip.chipErase();
     return okReply();
 }
 
@@ -576,9 +369,7 @@ Reply cmdProgPage(Device &d, const Bytes &c)
     const uint32_t start = d.byteAddress();
     if (c[3] == 'E') {
         for (size_t i = 0; i < len; ++i)
-            d.storeEeprom(start + i, c[4 + i]);
-        d.saveEeprom();
-        d.saveWritten();
+            d.chip.storeEeprom(start + i, c[4 + i]);
         return okReply();
     }
     for (size_t i = 0; i < len; ++i)
@@ -608,7 +399,7 @@ Reply cmdSignOn(Device &, const Bytes &)
 
 Reply cmdReadSign(Device &d, const Bytes &)
 {
-    return okReply(Bytes(d.opt.signature.begin(), d.opt.signature.end()));
+    return okReply(Bytes(d.chip.signature.begin(), d.chip.signature.end()));
 }
 
 // Bytes after the opcode that depend on what has arrived so far.
@@ -708,10 +499,8 @@ private:
             std::this_thread::sleep_for(cmd.pageCommand ? kSlowPageDelay : kSlowOtherDelay);
         const bool refused = cmd.needsTarget && dev_.opt.mode == Mode::Refuse;
         const Reply r = refused ? failReply() : cmd.run(dev_, frame);
-        if (dev_.owedWriteTime > Clock::duration::zero()) {
-            std::this_thread::sleep_for(dev_.owedWriteTime);
-            dev_.owedWriteTime = Clock::duration::zero();
-        }
+        dev_.chip.endEepromGroup();
+        std::this_thread::sleep_for(dev_.chip.takeOwedTime());
         Bytes out{kInSync};
         out.insert(out.end(), r.body.begin(), r.body.end());
         out.push_back(r.ok ? kOk : kFailed);

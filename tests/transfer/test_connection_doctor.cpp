@@ -1,6 +1,7 @@
 // The connection doctor: what it finds on fake sysfs trees, and what it says
 // for avrdude's real outputs (tests/transfer/avrdude_output).
 #include "transfer/connection_doctor.h"
+#include "usbasp_double.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,8 +88,32 @@ UsbaspAccess findAsUser(const FakeBus &bus)
     return {UsbaspAccess::State(parts[0].toInt()), QString::fromUtf8(parts[1]), QString()};
 }
 
+// What the real avrdude prints reading the EEPROM through the simulated
+// USBasp in one of its fault modes.
+QString avrdudeThroughUsbasp(const QString &fault)
+{
+    static QMap<QString, QString> seen;
+    if (seen.contains(fault))
+        return seen.value(fault);
+    QTemporaryDir dir;
+    test::UsbaspDouble usbasp(dir.path());
+    if (!usbasp.plugIn(QByteArray(4096, char(0xFF)), fault))
+        qFatal("cannot set up the simulated USBasp");
+    QProcess avrdude;
+    avrdude.setProcessChannelMode(QProcess::MergedChannels);
+    avrdude.start(usbasp.avrdude, {"-p", "m1284p", "-c", "usbasp", "-P", "usb", "-U",
+                                   "eeprom:r:" + dir.filePath(QStringLiteral("read.hex")) + ":i"});
+    if (!avrdude.waitForFinished(60000))
+        qFatal("avrdude did not finish");
+    return seen[fault] = QString::fromUtf8(avrdude.readAll());
+}
+
+// An avrdude_output file, or "usbasp:FAULT" for a real run through the
+// simulated USBasp.
 QString cannedOutput(const QString &name)
 {
+    if (name.startsWith(QLatin1String("usbasp:")))
+        return avrdudeThroughUsbasp(name.mid(7));
     QFile file(QStringLiteral(BQ_SOURCE_DIR "/tests/transfer/avrdude_output/") + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing canned output %s", qPrintable(name));
@@ -109,6 +134,8 @@ private slots:
     void lookingForTheUsbasp();
     void diagnosis_data();
     void diagnosis();
+    void noAccessAsTheSystemShowsIt_data();
+    void noAccessAsTheSystemShowsIt();
     void theUdevRuleIsTheReadmes();
 };
 
@@ -205,8 +232,9 @@ void TestConnectionDoctor::diagnosis_data()
 
     const int exited = RunResult::Exited;
     const int none = -1;
-    const QString notFound = QStringLiteral("usbasp-not-found.txt");
-    const QString noAccess = QStringLiteral("usbasp-no-access.txt");
+    const QString notFound = QStringLiteral("usbasp:absent");
+    const QString noAccess = QStringLiteral("usbasp:no-permission");
+    const QString readOnly = QStringLiteral("usbasp:read-only");
     const QString couldNot = QStringLiteral("(Could not check the USB devices: /sys/bus/usb/devices is missing.)");
     const QString rule = QLatin1String(kUsbaspUdevRule);
 
@@ -235,8 +263,22 @@ void TestConnectionDoctor::diagnosis_data()
         << noAccess << exited << int(UsbaspAccess::Unchecked) << Finding::NoAccess
         << QStringList{"The USBasp programmer is plugged in, but you have no access to it.", couldNot, rule} << true
         << -1;
-    QTest::newRow("USBasp without a chip") << "usbasp-no-target.txt" << exited << int(UsbaspAccess::Usable)
+    QTest::newRow("avrdude may only read it, bus agrees")
+        << readOnly << exited << int(UsbaspAccess::NotUsable) << Finding::NoAccess
+        << QStringList{"The USBasp programmer is plugged in, but you have no access to " + kNode + ".", rule} << true
+        << -1;
+    QTest::newRow("avrdude may only read it, not on Linux")
+        << readOnly << exited << none << Finding::NoAccess
+        << QStringList{"The USBasp programmer is plugged in, but you have no access to it."} << false << -1;
+    QTest::newRow("USBasp without a chip") << "usbasp:silent" << exited << int(UsbaspAccess::Usable)
                                            << Finding::TargetSilent << QStringList{kTargetSilent} << false << -1;
+    QTest::newRow("USBasp, another chip") << "usbasp:wrong-chip" << exited << int(UsbaspAccess::Usable)
+                                          << Finding::WrongChip
+                                          << QStringList{"This is not a Tavik (the chip answered as 1E 95 0F, an m328p)."}
+                                          << false << -1;
+    // It says it cannot set the SCK period, and reads all the same.
+    QTest::newRow("USBasp with old firmware") << "usbasp:old-firmware" << exited << int(UsbaspAccess::Usable)
+                                              << Finding::Unknown << QStringList{} << false << -1;
     QTest::newRow("programmer without a chip") << "sim-no-target.txt" << exited << none << Finding::TargetSilent
                                                << QStringList{kTargetSilent} << false << -1;
     QTest::newRow("signature 000000: no chip") << "sim-signature-000000.txt" << exited << none
@@ -277,7 +319,7 @@ void TestConnectionDoctor::diagnosis()
     RunResult run;
     run.ending = RunResult::Ending(ending);
     run.output = output.isEmpty() ? QString() : cannedOutput(output);
-    run.exitCode = output == QLatin1String("sim-read-ok.txt") ? 0 : 1;
+    run.exitCode = output == QLatin1String("sim-read-ok.txt") || output == QLatin1String("usbasp:old-firmware") ? 0 : 1;
     std::optional<UsbaspAccess> usb;
     if (bus >= 0)
         usb = UsbaspAccess{UsbaspAccess::State(bus), bus == UsbaspAccess::Unchecked ? QString() : kNode,
@@ -295,6 +337,46 @@ void TestConnectionDoctor::diagnosis()
         QCOMPARE(d.sentence, QString());
     QCOMPARE(d.offerUdevRule, offersRule);
     QCOMPARE(d.firstDifference, firstDifference);
+}
+
+void TestConnectionDoctor::noAccessAsTheSystemShowsIt_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QFile::Permissions>("node");
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    // Without the udev rule a USBasp's node is root's, 0664: libusb opens it
+    // read-only and the kernel then refuses every request.
+    QTest::newRow("node others may only read")
+        << "read-only" << (ownerOnly | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther);
+    QTest::newRow("node others may not open") << "no-permission" << ownerOnly;
+}
+
+// The bus as the system shows it with the simulated USBasp plugged in (bus 1,
+// device 7, as the double names it), and what the real avrdude said.
+void TestConnectionDoctor::noAccessAsTheSystemShowsIt()
+{
+    QFETCH(QString, fault);
+    QFETCH(QFile::Permissions, node);
+    FakeBus bus;
+    QVERIFY(QDir().mkpath(bus.tree.sysfsRoot + QStringLiteral("/1-0:1.0")));
+    QVERIFY(bus.addDevice(QStringLiteral("usb1"), "1d6b", "0002", "1", "1"));
+    QVERIFY(bus.addDevice(QStringLiteral("1-1"), "16c0", "05dc", "1", "7"));
+    QVERIFY(bus.addNode(QStringLiteral("001/001"), kEveryone & ~(QFile::WriteOther)));
+    QVERIFY(bus.addNode(QStringLiteral("001/007"), node));
+    for (const QString &folder : {bus.tree.sysfsRoot, bus.tree.deviceFolder})
+        QCOMPARE(QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a+rX"), folder}), 0);
+    QVERIFY(QFile::setPermissions(bus.tree.deviceFolder + QStringLiteral("/001/007"), node));
+    RunResult run;
+    run.exitCode = 1;
+    run.output = avrdudeThroughUsbasp(fault);
+
+    const Diagnosis d = diagnose(run, findAsUser(bus));
+
+    QCOMPARE(d.finding, Finding::NoAccess);
+    const QString path = bus.tree.deviceFolder + QStringLiteral("/001/007");
+    QVERIFY2(d.sentence.startsWith("The USBasp programmer is plugged in, but you have no access to " + path + "."),
+             qPrintable(d.sentence));
+    QVERIFY(d.offerUdevRule);
 }
 
 void TestConnectionDoctor::theUdevRuleIsTheReadmes()

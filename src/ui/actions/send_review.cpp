@@ -11,7 +11,7 @@ bool confirmSendPlan(QWidget *parent, const QString &onTavik, const Model &toSen
     Model held;
     const bool readable = loadImageFile(onTavik, heldImage, held).decoded;
     const QStringList changes = readable ? settingsDifferences(held, toSend) : QStringList();
-    QString text = QStringLiteral("Sending writes %1 to Tavik. ").arg(bytesInPages(plan.bytes, int(plan.pages.size())));
+    QString text = QStringLiteral("Sending writes %1 to Tavik. ").arg(pagesChanged(int(plan.pages.size()), plan.bytes));
     if (!readable)
         text += QStringLiteral("What Tavik holds now is no settings image the editor can read, so the changes "
                                "cannot be listed.");
