@@ -158,6 +158,9 @@ void TestCompareWithTavik::commandLineSaysButtonByButton_data()
 
 void TestCompareWithTavik::commandLineSaysButtonByButton()
 {
+#ifdef Q_OS_WIN
+    QSKIP("The console program in the build folder has no avr\\bin beside it; the shipped check runs it");
+#endif
     QFETCH(QByteArray, onTavik);
     QFETCH(int, exitCode);
     QFETCH(QString, out);

@@ -185,7 +185,12 @@ void TestDeviceTransfer::firmwareUpdateSavesTheSettingsFirst_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::newRow("ordinary name") << "tavik_1_02.hex";
+#ifdef Q_OS_WIN
+    // Windows allows no double quotes in a name; what cmd would expand, it does.
+    QTest::newRow("blanks, quotes, ;, & and %...%") << "new fw it's 1.02; $(touch pwned) & %PATH% ^ `id`.hex";
+#else
     QTest::newRow("blanks, quotes, ; and $(...)") << "new fw it's \"1.02\"; $(touch pwned) & `id`.hex";
+#endif
 }
 
 void TestDeviceTransfer::firmwareUpdateSavesTheSettingsFirst()
