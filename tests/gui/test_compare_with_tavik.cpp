@@ -63,22 +63,7 @@ void TestCompareWithTavik::cleanup() { closeBench(); }
 
 void TestCompareWithTavik::compare(const std::function<void(CompareDialog *)> &user)
 {
-    bool seen = false;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto *dialog = qobject_cast<CompareDialog *>(QApplication::activeModalWidget());
-        if (!dialog || seen)
-            return;
-        seen = true;
-        poll.stop();
-        user(dialog);
-        // A failed check inside `user` leaves the dialog open; close it.
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    poll.start(20);
-    QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier);
-    QVERIFY(seen);
+    QVERIFY(test::onModal<CompareDialog>([&] { QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier); }, user));
 }
 
 void TestCompareWithTavik::tickedButtonsAreTakenAsOneStep()

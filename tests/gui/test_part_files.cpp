@@ -232,23 +232,15 @@ void TestPartFiles::compareWithAFileTakesTickedButtons()
     QVERIFY(fixture::writeFile(dir.filePath("other.hex"), fixture::joined(other.newLines)));
     const QString name20 = w->document().model.ias[20].name;
 
-    bool seen = false;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto *dialog = qobject_cast<CompareDialog *>(QApplication::activeModalWidget());
-        if (!dialog || seen)
-            return;
-        seen = true;
-        poll.stop();
-        QCOMPARE(dialog->findChildren<QCheckBox *>().size(), 2);
-        auto *box = test::child<QCheckBox>(dialog, QStringLiteral("check_take_7"));
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-        test::click(test::child<QPushButton>(dialog, QStringLiteral("button_take_from_file")));
-    });
-    poll.start(20);
     dialogs::setNextFileName(dir.filePath("other.hex"));
-    QTest::keyClick(test::keyTarget(w.get()), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    QVERIFY(seen);
+    QVERIFY(test::onModal<CompareDialog>(
+        [&] { QTest::keyClick(test::keyTarget(w.get()), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier); },
+        [&](CompareDialog *dialog) {
+            QCOMPARE(dialog->findChildren<QCheckBox *>().size(), 2);
+            auto *box = test::child<QCheckBox>(dialog, QStringLiteral("check_take_7"));
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+            test::click(test::child<QPushButton>(dialog, QStringLiteral("button_take_from_file")));
+        }));
     QCOMPARE(w->document().model.ias[7].name, QStringLiteral("Blip"));
     QCOMPARE(w->document().model.ias[20].name, name20);
     w->activateWindow();

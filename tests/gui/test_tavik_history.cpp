@@ -44,24 +44,11 @@ private:
     // Presses Ctrl+H; `user` then acts on the dialog while it is open.
     void history(const std::function<void(HistoryDialog *)> &user)
     {
-        bool seen = false;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *dialog = qobject_cast<HistoryDialog *>(QApplication::activeModalWidget());
-            if (!dialog || seen)
-                return;
-            seen = true;
-            poll.stop();
-            user(dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        poll.start(20);
         // The progress and review boxes of a send leave the window inactive offscreen.
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QTest::keyClick(test::keyTarget(window.get()), Qt::Key_H, Qt::ControlModifier);
-        QVERIFY(seen);
+        QVERIFY(test::onModal<HistoryDialog>(
+            [&] { QTest::keyClick(test::keyTarget(window.get()), Qt::Key_H, Qt::ControlModifier); }, user));
     }
     static QStringList rows(HistoryDialog *dialog)
     {

@@ -7,7 +7,10 @@
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 namespace bq::test {
 
@@ -56,6 +59,28 @@ inline QColor drawnColour(QWidget *widget)
 {
     const QImage image = widget->grab().toImage();
     return image.pixelColor(image.rect().center());
+}
+
+// Runs `open`, which opens a modal dialog of type D, and `user` on that
+// dialog while it is open; closes it afterwards if `user` left it open (a
+// failed check inside `user` does). True when the dialog came.
+template <typename D> bool onModal(const std::function<void()> &open, const std::function<void(D *)> &user)
+{
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<D *>(QApplication::activeModalWidget());
+        if (!dialog || seen)
+            return;
+        seen = true;
+        poll.stop();
+        user(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    poll.start(20);
+    open();
+    return seen;
 }
 
 } // namespace bq::test
