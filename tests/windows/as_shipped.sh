@@ -118,7 +118,8 @@ PY
 "$linux_build/brisko-quarnel" import "$work/b.json" --onto "$app/bin/default.hex" -o "$app/chosen.hex"
 # Controller: the simulator on a pseudo-terminal that Wine calls COM5.
 sim="$work/stk500_sim"
-g++ -std=c++17 -O1 -o "$sim" "$root/tests/sim/stk500_sim.cpp" -lpthread || fail "simulator build"
+g++ -std=c++17 -O1 -o "$sim" "$root/tests/sim/stk500_sim.cpp" "$root/tests/sim/avr_chip.cpp" -lpthread \
+  || fail "simulator build"
 start_sim() { # eeprom file [simulator options...]
   local eeprom=$1; shift
   rm -f "$work/tty" "$work/written"
