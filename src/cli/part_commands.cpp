@@ -41,6 +41,18 @@ QCommandLineOption output(const QString &what)
                               QStringLiteral("Write the %1 to this file.").arg(what), QStringLiteral("OUT"));
 }
 
+// The part number of an export or import (its second argument), 0-based;
+// -1 after saying why when it or the output file is missing or wrong.
+int numberAndOutput(const QCommandLineParser &parser, const QCommandLineOption &out, const PartKind &kind)
+{
+    const int n = partNumber(kind, parser.positionalArguments()[1]);
+    if (n >= 0 && parser.value(out).isEmpty()) {
+        say(QStringLiteral("Missing -o OUT: the file to write."));
+        return -1;
+    }
+    return n;
+}
+
 int exportPart(const QStringList &arguments, const PartKind &kind,
                const std::function<Outcome(const Model &, int, const QString &)> &write)
 {
@@ -52,13 +64,9 @@ int exportPart(const QStringList &arguments, const PartKind &kind,
         status >= 0)
         return status;
     const QStringList given = parser.positionalArguments();
-    const int n = partNumber(kind, given[1]);
+    const int n = numberAndOutput(parser, out, kind);
     if (n < 0)
         return UsageError;
-    if (parser.value(out).isEmpty()) {
-        say(QStringLiteral("Missing -o OUT: the file to write."));
-        return UsageError;
-    }
     HexImage image;
     Model model;
     if (!loadSettings(given[0], image, model))
@@ -86,13 +94,9 @@ int importPart(const QStringList &arguments, const PartKind &kind,
         status >= 0)
         return status;
     const QStringList given = parser.positionalArguments();
-    const int n = partNumber(kind, given[1]);
+    const int n = numberAndOutput(parser, out, kind);
     if (n < 0)
         return UsageError;
-    if (parser.value(out).isEmpty()) {
-        say(QStringLiteral("Missing -o OUT: the file to write."));
-        return UsageError;
-    }
     const QString base =
         parser.isSet(onto) ? parser.value(onto) : runtimeFolder(programFolder()) + QStringLiteral("default.hex");
     HexImage image;
