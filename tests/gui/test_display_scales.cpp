@@ -181,6 +181,12 @@ private slots:
         env.insert(QStringLiteral("DISPLAY"), displayName);
         env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
         env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+        // Under the sanitizers: the X keyboard library reads its strings with
+        // strndup past their end and leaves its tables to the exit; our own
+        // code is checked for both by the offscreen tests.
+        if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+            env.insert(QStringLiteral("ASAN_OPTIONS"),
+                       env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0:detect_leaks=0"));
 #endif
         QProcess child;
         child.setProcessEnvironment(env);
