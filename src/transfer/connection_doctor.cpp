@@ -252,12 +252,24 @@ UsbaspAccess findUsbasp(const UsbTree &tree)
     return {UsbaspAccess::Absent, QString(), QString()};
 }
 
+// avrdude comes with the editor on Windows and macOS; on Linux it is the
+// system's own package.
+QString avrdudeMissingSentence()
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return QStringLiteral("avrdude, the program that talks to the programmer, is missing from the editor's folder "
+                          "or cannot be started. Install Brisko Quarnel again (or unpack the whole zip again) and "
+                          "try again.");
+#else
+    return QStringLiteral("avrdude, the program that talks to the programmer, is not installed or cannot be "
+                          "started. Install it (on Debian and Ubuntu: sudo apt install avrdude) and try again.");
+#endif
+}
+
 Diagnosis diagnose(const RunResult &run, const std::optional<UsbaspAccess> &usb)
 {
     if (run.ending == RunResult::FailedToStart)
-        return {Finding::AvrdudeMissing,
-                QStringLiteral("avrdude, the program that talks to the programmer, is not installed or cannot be "
-                               "started. Install it (on Debian and Ubuntu: sudo apt install avrdude) and try again.")};
+        return {Finding::AvrdudeMissing, avrdudeMissingSentence()};
     if (run.succeeded() || run.ending == RunResult::Cancelled)
         return {};
     for (const OutputSign &sign : outputSigns())

@@ -108,7 +108,7 @@ void MainWindow::buildActions()
     guard = new UnsavedGuard(m_document, *recovery, *this);
     history = new EditHistory(m_document, *this);
     files = new FileActions(m_document, *guard, *this);
-    device = new DeviceActions(m_document, *guard, m_platform, *this);
+    device = new DeviceActions(m_document, *guard, *this);
     addSheetAction(m_document, *this);
     addCompareAction(m_document, *device, *this);
     addCompareFileAction(m_document, *this);

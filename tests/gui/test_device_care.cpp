@@ -223,8 +223,13 @@ void TestDeviceCare::failedTransfersLeadWithOnePlainSentence_data()
         << "The settings could not be saved before the update, so the firmware was not written.";
     QTest::newRow("read, avrdude missing")
         << read << QStringList{} << "/nonexistent/avrdude"
+#ifdef Q_OS_WIN
+        << "avrdude, the program that talks to the programmer, is missing from the editor's folder or cannot be "
+           "started. Install Brisko Quarnel again (or unpack the whole zip again) and try again."
+#else
         << "avrdude, the program that talks to the programmer, is not installed or cannot be started. Install it "
            "(on Debian and Ubuntu: sudo apt install avrdude) and try again."
+#endif
         << "Reading from Tavik failed; nothing was changed.";
 }
 

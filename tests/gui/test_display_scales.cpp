@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
 #include <QScreen>
@@ -57,17 +58,14 @@ QImage onBackground(const QString &file, QSize size, const QColor &background)
     return laid;
 }
 
-// The child's work: opens the window on this display and reports what it
-// sees, one line a check; exits 1 when a check fails.
-int checkWindowAtThisScale(int argc, char **argv)
+// What the display holds of the window, checked once: one line a check, and
+// whether all passed.
+bool checkWhatTheDisplayShows(QWidget *window, QStringList &lines)
 {
-    QApplication app(argc, argv);
-    auto window = test::startedWindow();
-    QTest::qWait(300); // the first paint of every label
     const qreal ratio = window->devicePixelRatio();
     bool ok = true;
-    const auto report = [&ok](bool passed, const QString &line) {
-        std::printf("%s %s\n", passed ? "ok  " : "FAIL", qPrintable(line));
+    const auto report = [&](bool passed, const QString &line) {
+        lines << (passed ? QStringLiteral("ok   ") : QStringLiteral("FAIL ")) + line;
         ok = ok && passed;
     };
     // What the display holds of the window, in device pixels.
@@ -79,8 +77,8 @@ int checkWindowAtThisScale(int argc, char **argv)
                .arg(ratio).arg(shown.width()).arg(shown.height()).arg(design.width()).arg(design.height()));
     const QString bin = QStringLiteral(BQ_BUILD_DIR "/bin/");
     for (const auto &[object, file] : {std::pair{"label_titel", "titel"}, std::pair{"button_logo", "logo"}}) {
-        auto *label = test::child<QWidget>(window.get(), QLatin1String(object));
-        const QPoint at = label->mapTo(window.get(), QPoint(0, 0));
+        auto *label = test::child<QWidget>(window, QLatin1String(object));
+        const QPoint at = label->mapTo(window, QPoint(0, 0));
         // Where a widget starts between two device pixels, the picture may
         // begin on either: the best of the places around it counts.
         const QSize size = (QSizeF(label->size()) * ratio).toSize();
@@ -103,6 +101,29 @@ int checkWindowAtThisScale(int argc, char **argv)
                               "the small one scaled up")
                    .arg(QLatin1String(object)).arg(size.width()).arg(size.height()).arg(sharp).arg(blurred));
     }
+    return ok;
+}
+
+// The child's work: opens the window on this display and reports what it
+// sees; exits 1 when a check fails. A loaded machine (Wine above all) may
+// take a while to place and paint the window, so the checks are repeated
+// for a few seconds before they count as failed.
+int checkWindowAtThisScale(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    auto window = test::startedWindow();
+    window->raise(); // nothing of an earlier program's may cover it
+    window->activateWindow();
+    QStringList lines;
+    bool ok = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!ok && waited.elapsed() < 15000) {
+        QTest::qWait(300); // the first paint of every label
+        lines.clear();
+        ok = checkWhatTheDisplayShows(window.get(), lines);
+    }
+    std::printf("%s\n", qPrintable(lines.join(QLatin1Char('\n'))));
     return ok ? 0 : 1;
 }
 

@@ -3,7 +3,6 @@
 #include "widgets/dialogs.h"
 #include "document/document.h"
 #include "actions/load_messages.h"
-#include "platform/platform.h"
 #include "actions/programmer_dialog.h"
 #include "actions/send_review.h"
 #include "transfer/device_transfer.h"
@@ -145,9 +144,9 @@ std::optional<Outcome> sendReviewed(QWidget &w, DeviceTransfer &d, const QByteAr
 } // namespace
 
 
-DeviceActions::DeviceActions(Document &document, UnsavedGuard &guard, const Platform &platform, QWidget &window)
+DeviceActions::DeviceActions(Document &document, UnsavedGuard &guard, QWidget &window)
     : QObject(&window), document(document), model(document.model), image(document.image), guard(guard),
-      platform(platform), window(window)
+      window(window)
 {
 }
 

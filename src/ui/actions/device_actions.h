@@ -16,12 +16,11 @@ namespace bq {
 class DeviceTransfer;
 class Document;
 class UnsavedGuard;
-struct Platform;
 
 class DeviceActions : public QObject, public TavikReader {
     Q_OBJECT
 public:
-    DeviceActions(Document &document, UnsavedGuard &guard, const Platform &platform, QWidget &window);
+    DeviceActions(Document &document, UnsavedGuard &guard, QWidget &window);
 
     void press_load_from_device();
     void press_save_to_device();
@@ -31,9 +30,9 @@ public:
     void choose_programmer();
 
     bool readTavikCopy(HexImage &image, Model &model) override;
-    // Sends the settings file `path` the way "send to Tavik" sends where runs
-    // are watched (review against a fresh read, what differs, every byte
-    // checked); the editor's settings stay as they are.
+    // Sends the settings file `path` the way "send to Tavik" sends (review
+    // against a fresh read, what differs, every byte checked); the editor's
+    // settings stay as they are.
     void putBack(const QString &path);
 
     // The transfer the handlers use; made on first use unless given.
@@ -55,7 +54,6 @@ private:
     Model &model;
     HexImage &image;
     UnsavedGuard &guard;
-    const Platform &platform;
     QWidget &window;
     DeviceTransfer *m_device = nullptr;
 };
