@@ -182,6 +182,31 @@ Diagnosis programmerNotFound(const QString &, const std::optional<UsbaspAccess> 
     return programmerProblem(false, usb);
 }
 
+// The serial port avrdude was told to use, as it names it.
+QString portNamed(const QString &out)
+{
+    static const QRegularExpression port(QStringLiteral("unable to open programmer \\S+ on port (\\S+)"));
+    const QString named = lastCapture(out, port, 1);
+    return named.isEmpty() ? QStringLiteral("the port chosen") : named;
+}
+
+Diagnosis portUnavailable(const QString &out, const std::optional<UsbaspAccess> &)
+{
+    return {Finding::PortUnavailable,
+            QStringLiteral("The port %1 cannot be opened: it does not exist on this computer, or another program "
+                           "holds it. Choose the programmer's port with Programmer… in the info panel (the logo), "
+                           "close other programs that use it, and try again.")
+                .arg(portNamed(out))};
+}
+
+Diagnosis serialProgrammerSilent(const QString &out, const std::optional<UsbaspAccess> &)
+{
+    return {Finding::ProgrammerSilent,
+            QStringLiteral("No programmer answers on %1. Check that it is plugged in, and that Programmer… in the "
+                           "info panel (the logo) names the right programmer, port and speed.")
+                .arg(portNamed(out))};
+}
+
 struct OutputSign {
     QRegularExpression pattern;
     Diagnosis (*make)(const QString &output, const std::optional<UsbaspAccess> &usb);
@@ -205,6 +230,11 @@ const std::vector<OutputSign> &outputSigns()
                  "Operation not permitted"),
          programmerRefused},
         {pattern("cannot find USB device|unable to open programmer usbasp"), programmerNotFound},
+        // Programmers on a serial port (an Arduino as ISP, an STK500).
+        {pattern("cannot open port|can't open device"), portUnavailable},
+        // Never in step from the start; "not responding" alone is a stall
+        // later in the run.
+        {pattern("not in sync|unable to open programmer \\S+ on port"), serialProgrammerSilent},
     };
     return signs;
 }

@@ -41,6 +41,8 @@ enum class Finding {
     TargetSilent,   // the programmer answers, the chip does not
     WrongChip,      // the chip is not an ATmega1284P
     VerifyFailed,   // what the chip holds differs from what was written
+    PortUnavailable,  // the serial port named cannot be opened
+    ProgrammerSilent, // nothing answers on the serial port
 };
 
 struct Diagnosis {

@@ -21,6 +21,14 @@ inline const QString kAvrdude = qEnvironmentVariable("BQ_AVRDUDE");
 inline const QString kAvrdude = QStringLiteral("/usr/bin/avrdude");
 #endif
 
+// The watchdog's limit where a test makes the controller stall: short, yet
+// longer than Wine may take to start avrdude.exe on a loaded machine.
+#ifdef Q_OS_WIN
+constexpr int kStallSeconds = 8;
+#else
+constexpr int kStallSeconds = 2;
+#endif
+
 inline QByteArray hexBytes(const QByteArray &text, int size = kEepromBytes) { return fixture::eepromBytes(text, size); }
 
 inline QByteArray imageBytes(const HexImage &image) { return hexBytes(fixture::joined(image.newLines)); }
@@ -77,6 +85,7 @@ struct SimulatedBench {
         controller.reset();
         dir.reset();
         dialogs::takeShown();
+        dialogs::forgetAnswers();
     }
 };
 

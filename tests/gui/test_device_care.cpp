@@ -152,7 +152,8 @@ void TestDeviceCare::failedCheckOrRestoreKeepsTheBackup_data()
     QTest::newRow("read-back after the flash fails")
         << QStringList{"--stall-after-flash"}
         << QStringList{"The firmware was written, but whether Tavik kept its settings could not be checked.",
-                       "The settings were saved first to:\n%BACKUP%", "no progress for 2 seconds"}
+                       "The settings were saved first to:\n%BACKUP%",
+                       QStringLiteral("no progress for %1 seconds").arg(test::kStallSeconds)}
         << false;
     QTest::newRow("putting them back fails")
         << QStringList{"--mode", "corrupt"}
@@ -164,15 +165,11 @@ void TestDeviceCare::failedCheckOrRestoreKeepsTheBackup_data()
 void TestDeviceCare::failedCheckOrRestoreKeepsTheBackup()
 {
     QFETCH(QStringList, simulator);
-#ifdef Q_OS_WIN
-    // The two-second stall races Wine's own start-up on a loaded machine.
-    QSKIP("Under Wine the simulator's stall and faulty cell are not reliable yet");
-#endif
     QFETCH(QStringList, told);
     QFETCH(bool, offeredAgain);
     const QByteArray before = controllerEeprom(0x01, 0x01);
     QVERIFY(controller->start(before, simulator));
-    device->setup.stallSeconds = 2;
+    device->setup.stallSeconds = test::kStallSeconds;
     dialogs::queueAnswer(QMessageBox::Yes);
     if (offeredAgain)
         dialogs::queueAnswer(QMessageBox::No);
@@ -264,9 +261,6 @@ void TestDeviceCare::failedTransfersLeadWithOnePlainSentence()
 
 void TestDeviceCare::aDifferenceAfterSendingOffersToSendAgain()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Under Wine the simulator's faulty cell does not reach the read-back yet");
-#endif
     // Tavik holds another byte at 0x0123, so that page is written, and the cell there is faulty.
     QByteArray onTavik = controllerEeprom(0x01, 0x01);
     onTavik[0x123] = char(onTavik[0x123] ^ 0x01);

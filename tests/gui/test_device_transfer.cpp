@@ -246,9 +246,10 @@ void TestDeviceTransfer::failuresChangeNothingAndSaySo_data()
     const QStringList refuse{"--mode", "refuse"};
     QTest::newRow("read, avrdude exits 1") << read << refuse << kAvrdude << 20 << false
                                            << QStringList{"Reading from Tavik failed", "exit code 1"} << QString();
+    const QString stalled = QStringLiteral("no progress for %1 seconds").arg(test::kStallSeconds);
     QTest::newRow("read, controller stalls") << read << QStringList{"--mode", "stall", "--stall-after", "3"}
-                                             << kAvrdude << 2 << false
-                                             << QStringList{"no progress for 2 seconds"} << QString();
+                                             << kAvrdude << test::kStallSeconds << false << QStringList{stalled}
+                                             << QString();
     QTest::newRow("read, cancelled") << read << QStringList{"--mode", "slow"} << kAvrdude << 20 << true
                                      << QStringList{"Reading from Tavik failed", "Cancelled."} << QString();
     QTest::newRow("read, avrdude missing") << read << QStringList{} << "/nonexistent/avrdude" << 20 << false
@@ -260,6 +261,15 @@ void TestDeviceTransfer::failuresChangeNothingAndSaySo_data()
     QTest::newRow("send, avrdude exits 1") << "button_save_to_device" << refuse << kAvrdude << 20 << false
                                            << QStringList{"Reading Tavik before sending failed; nothing was written.",
                                                           "exit code 1"} << QString();
+    // The read before sending takes 512 page commands; the first page written stalls.
+    QTest::newRow("send, controller stalls writing")
+        << "button_save_to_device" << QStringList{"--mode", "stall", "--stall-after", "512"} << kAvrdude
+        << test::kStallSeconds << false << QStringList{"Sending to Tavik failed", stalled} << QString();
+    // avrdude tries ten times to get in step, a minute in all (two under Wine).
+    QTest::newRow("send, no programmer answers on the port")
+        << "button_save_to_device" << QStringList{"--mode", "stall", "--stall-after", "0"} << kAvrdude << 30 << false
+        << QStringList{"No programmer answers on", "Reading Tavik before sending failed; nothing was written."}
+        << QString();
     QTest::newRow("firmware, backup fails") << "button_update_firmware" << refuse << kAvrdude << 20 << false
                                             << QStringList{"firmware was not written", "exit code 1"} << QString();
 #ifdef Q_OS_WIN
@@ -269,7 +279,8 @@ void TestDeviceTransfer::failuresChangeNothingAndSaySo_data()
 #endif
     QTest::newRow("send, a port that does not exist") << "button_save_to_device" << QStringList{} << kAvrdude << 20
                                                       << false
-                                                      << QStringList{"Reading Tavik before sending failed; nothing was written."}
+                                                      << QStringList{"The port " + noPort + " cannot be opened",
+                                                                     "Reading Tavik before sending failed; nothing was written."}
                                                       << noPort;
     QTest::newRow("firmware, a port that does not exist") << "button_update_firmware" << QStringList{} << kAvrdude << 20
                                                           << false << QStringList{"firmware was not written"} << noPort;
@@ -311,10 +322,15 @@ void TestDeviceTransfer::failuresChangeNothingAndSaySo()
     fixture::setBytes(stale, 0, 24, "Stal");
     QVERIFY(fixture::writeFile(device->exchangeFile(), fixture::joined(stale.newLines)));
 
+    // A send that reads Tavik shows the review first: Send.
+    dialogs::queueAnswer(QMessageBox::Ok);
+
     press(qPrintable(button));
 
     QCOMPARE(cancelPressed, pressCancel);
-    const QList<dialogs::Shown> shown = dialogs::takeShown();
+    QList<dialogs::Shown> shown = dialogs::takeShown();
+    if (shown.size() == 2 && button == QLatin1String("button_save_to_device"))
+        shown.removeFirst();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().kind, dialogs::Shown::Error);
     for (const QString &part : told)

@@ -95,8 +95,10 @@ const char *kUsage =
     "  --flash-out FILE  flash written here as raw binary, trailing 0xFF trimmed,\n"
     "                    when avrdude leaves programming mode.\n"
     "  --mode slow       replies delayed (5 ms per page command).\n"
-    "  --mode stall      after --stall-after page commands (default 10), never\n"
-    "                    answer again until restarted.\n"
+    "  --mode stall      after --stall-after page commands (default 10), the\n"
+    "                    next page command and all after it go unanswered until\n"
+    "                    restarted; --stall-after 0 answers nothing at all, as a\n"
+    "                    port with no programmer on it.\n"
     "  --mode refuse     syncs, but every command that needs the chip fails\n"
     "                    (as with no target attached).\n"
     "  --mode corrupt    EEPROM writes land with the low bit of the byte at\n"
@@ -225,6 +227,7 @@ struct Device {
     bool flashWrittenInSession = false;
     bool flashDone = false; // a programming session that wrote flash has ended
     long pageCommands = 0;
+    bool stalled = false; // a stall began: nothing is answered any more
     long runsEnded = 0;
 
     explicit Device(const Options &o) : opt(o), chip(loadChip(o))
@@ -466,6 +469,12 @@ public:
             return {kNoSync};
         if (!cmd)
             return {kInSync, kUnknown};
+        // The stall waits for a page command, so a run that read its last
+        // page still ends cleanly and the next run stalls on its first one.
+        if (cmd->pageCommand && dev_.opt.mode == Mode::Stall && dev_.pageCommands >= dev_.opt.stallAfter) {
+            dev_.stalled = true;
+            return {};
+        }
         return execute(*cmd, frame);
     }
 
@@ -487,7 +496,7 @@ private:
 
     bool stalled() const
     {
-        return (dev_.opt.mode == Mode::Stall && dev_.pageCommands >= dev_.opt.stallAfter)
+        return dev_.stalled || (dev_.opt.mode == Mode::Stall && dev_.opt.stallAfter == 0)
             || (dev_.opt.stallAfterFlash && dev_.flashDone);
     }
 

@@ -296,6 +296,15 @@ void TestConnectionDoctor::diagnosis_data()
                                            << QStringList{"What Tavik holds now differs from what was sent, first "
                                                           "at address 0x0123."}
                                            << false << 0x123;
+    QTest::newRow("a serial port that does not exist")
+        << "sim-no-port.txt" << exited << none << Finding::PortUnavailable
+        << QStringList{"The port /dev/no-such-tty cannot be opened", "Programmer…"} << false << -1;
+    QTest::newRow("a COM port that does not exist")
+        << "win-no-port.txt" << exited << none << Finding::PortUnavailable
+        << QStringList{"The port COM99 cannot be opened", "Programmer…"} << false << -1;
+    QTest::newRow("no programmer answers on the port")
+        << "sim-no-programmer.txt" << exited << none << Finding::ProgrammerSilent
+        << QStringList{"No programmer answers on /dev/ttyACM0.", "right programmer, port and speed"} << false << -1;
     QTest::newRow("avrdude missing") << "" << int(RunResult::FailedToStart) << none << Finding::AvrdudeMissing
                                      << QStringList{"avrdude", "sudo apt install avrdude"} << false << -1;
     QTest::newRow("stalled: avrdude's own lines say enough")
