@@ -56,11 +56,18 @@ public:
           writtenFile(folder + QStringLiteral("/written"))
     {
     }
-    ~SimProcess() { ask(QStringLiteral("stop"), {}, QStringLiteral("stopped")); }
+    // The broker serves every object: only the one that started the
+    // simulator stops it (one made just for its setup must not).
+    ~SimProcess()
+    {
+        if (started)
+            ask(QStringLiteral("stop"), {}, QStringLiteral("stopped"));
+    }
     bool start(const QByteArray &content, const QStringList &extra = {})
     {
         if (folder.isEmpty() || link.isEmpty() || !fixture::writeFile(eeprom, content))
             return false;
+        started = true;
         return ask(QStringLiteral("start"), extra, QStringLiteral("ready"));
     }
     QByteArray eepromNow() const { return fixture::readFile(eeprom); }
@@ -69,6 +76,7 @@ public:
     const QString folder, link, eeprom, flash, writtenFile;
 
 private:
+    bool started = false;
     // Writes the request (its arguments one a line) and waits for the answer file.
     bool ask(const QString &request, const QStringList &arguments, const QString &answer) const
     {

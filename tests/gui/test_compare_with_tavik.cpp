@@ -8,6 +8,7 @@
 #include "window_fixture.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,9 +144,6 @@ void TestCompareWithTavik::commandLineSaysButtonByButton_data()
 
 void TestCompareWithTavik::commandLineSaysButtonByButton()
 {
-#ifdef Q_OS_WIN
-    QSKIP("The console program in the build folder has no avr\\bin beside it; the shipped check runs it");
-#endif
     QFETCH(QByteArray, onTavik);
     QFETCH(int, exitCode);
     QFETCH(QString, out);
@@ -153,6 +151,12 @@ void TestCompareWithTavik::commandLineSaysButtonByButton()
     const QString file = QStringLiteral(BQ_SOURCE_DIR "/bin/default.hex");
     QProcess program;
 #ifdef Q_OS_WIN
+    // The build folder has no avr\bin beside the program: it takes the
+    // avrdude.exe (and its avrdude.conf) on PATH, as a user's own would be.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), QDir::toNativeSeparators(QFileInfo(test::kAvrdude).path()) + QLatin1Char(';')
+                                           + env.value(QStringLiteral("PATH")));
+    program.setProcessEnvironment(env);
     const QString cli = QStringLiteral(BQ_BUILD_DIR "/brisko-quarnel-cli");
 #else
     const QString cli = QStringLiteral(BQ_BUILD_DIR "/brisko-quarnel");
@@ -161,7 +165,9 @@ void TestCompareWithTavik::commandLineSaysButtonByButton()
                   {"compare", file, "-c", "arduino", "-P", controller->link, "-b", "115200"});
     QVERIFY(program.waitForFinished(60000));
     const QString err = QString::fromUtf8(program.readAllStandardError());
-    QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), QString(out).replace("%FILE%", file));
+    // (Windows ends a console program's lines with CR LF.)
+    const QString said = QString::fromUtf8(program.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(said, QString(out).replace("%FILE%", file));
     QVERIFY2(program.exitCode() == exitCode, qPrintable(err));
     if (exitCode == 0)
         QVERIFY2(err.contains(QStringLiteral("Tavik holds the same settings as ") + file), qPrintable(err));

@@ -71,9 +71,6 @@ void TestProgrammerDialog::cleanup()
 
 void TestProgrammerDialog::theChoiceIsTestedThenRemembered()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Under Wine the dialog's port is not yet mapped to the simulator");
-#endif
     QVERIFY(bench.controller->start(test::controllerEeprom(1, 1)));
     ProgrammerDialog *dialog = openDialog();
     QVERIFY(dialog);
