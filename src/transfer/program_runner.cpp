@@ -22,6 +22,7 @@ RunResult ProcessRunner::run(const Launch &launch)
     watchdog.setSingleShot(true);
     watchdog.setInterval(launch.stallSeconds * 1000);
     ProgressParser parser;
+    ProgressWatch watch;
 
     const auto takeOutput = [&] {
         const QString chunk = QString::fromLocal8Bit(process.readAll());
@@ -30,8 +31,9 @@ RunResult ProcessRunner::run(const Launch &launch)
             emit progress(parser.phase, parser.percent);
     };
     connect(&process, &QProcess::readyRead, &loop, [&] {
+        const qsizetype before = result.output.size();
         takeOutput();
-        if (launch.stallSeconds > 0)
+        if (launch.stallSeconds > 0 && watch.feed(result.output.mid(before)))
             watchdog.start();
     });
     connect(&watchdog, &QTimer::timeout, &loop, [&] {
@@ -80,6 +82,34 @@ void ProcessRunner::cancel()
         return;
     cancelRequested = true;
     current->kill();
+}
+
+namespace {
+
+bool isComplaint(const QString &line)
+{
+    static const QLatin1String words[] = {QLatin1String("error"), QLatin1String("warning"),
+                                          QLatin1String("timed out"), QLatin1String("not responding"),
+                                          QLatin1String("not in sync")};
+    return std::any_of(std::begin(words), std::end(words),
+                       [&](QLatin1String word) { return line.contains(word, Qt::CaseInsensitive); });
+}
+
+} // namespace
+
+bool ProgressWatch::feed(const QString &chunk)
+{
+    bool progressed = false;
+    for (const QChar c : chunk) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            progressed = progressed || (!line.trimmed().isEmpty() && !isComplaint(line));
+            line.clear();
+            continue;
+        }
+        progressed = progressed || c == QLatin1Char('#');
+        line += c;
+    }
+    return progressed;
 }
 
 bool ProgressParser::feed(const QString &chunk)

@@ -12,7 +12,8 @@ namespace bq {
 struct Launch {
     QString program;
     QStringList arguments;
-    // A run that prints nothing for this long is ended; 0 waits for ever.
+    // A run that shows no progress for this long (prints nothing, or only
+    // complaints) is ended; 0 waits for ever.
     int stallSeconds = 0;
     bool operator==(const Launch &o) const
     {
@@ -71,6 +72,20 @@ public:
 private:
     QString pending; // text of the current line up to the bar
     bool inBar = false;
+};
+
+// Tells progress from complaints in a program's output, in chunks cut
+// anywhere: a line that is not an error, a warning or a timeout is progress,
+// and so is every '#' of a progress bar. A programmer gone in the middle of
+// a write makes avrdude retry byte by byte with an error line each, for
+// hours; the watchdog counts only progress, so it ends such a run.
+class ProgressWatch {
+public:
+    // Returns true when the chunk shows progress.
+    bool feed(const QString &chunk);
+
+private:
+    QString line; // the current line so far
 };
 
 // The last `count` non-empty lines of a program's output, for messages.

@@ -265,9 +265,11 @@ void TestDeviceTransfer::failuresChangeNothingAndSaySo_data()
     QTest::newRow("send, controller stalls writing")
         << "button_save_to_device" << QStringList{"--mode", "stall", "--stall-after", "512"} << kAvrdude
         << test::kStallSeconds << false << QStringList{"Sending to Tavik failed", stalled} << QString();
-    // avrdude tries ten times to get in step, a minute in all (two under Wine).
+    // avrdude would try ten times to get in step, a minute in all (two under
+    // Wine), saying so after each; its complaints are no progress, so the
+    // watchdog ends it once the first has come.
     QTest::newRow("send, no programmer answers on the port")
-        << "button_save_to_device" << QStringList{"--mode", "stall", "--stall-after", "0"} << kAvrdude << 30 << false
+        << "button_save_to_device" << QStringList{"--mode", "stall", "--stall-after", "0"} << kAvrdude << 20 << false
         << QStringList{"No programmer answers on", "Reading Tavik before sending failed; nothing was written."}
         << QString();
     QTest::newRow("firmware, backup fails") << "button_update_firmware" << refuse << kAvrdude << 20 << false

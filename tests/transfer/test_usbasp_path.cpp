@@ -249,11 +249,12 @@ void TestUsbaspPath::faultsSayWhyAndWriteNothing_data()
                        "the firmware was not written"};
     QTest::newRow("wrong chip, send") << "wrong-chip" << none << "send"
                                       << QStringList{"This is not a Tavik (the chip answered as 1E 95 0F, an m328p)."};
-    // Gone at the first EEPROM write: every request after it times out
-    // (cut short here), and avrdude retries byte by byte before giving up.
+    // Gone at the first EEPROM write: every request after it times out,
+    // and avrdude would retry byte by byte, an error line each, for hours;
+    // complaints are no progress, so the watchdog ends the run.
     QTest::newRow("unplugged while writing")
-        << "unplug" << QStringList{"BQ_USBASP_UNPLUG_AFTER=0", "BQ_USBASP_TIMEOUT_MS=20"} << "send"
-        << QStringList{"Sending to Tavik failed", "Connection timed out"};
+        << "unplug" << QStringList{"BQ_USBASP_UNPLUG_AFTER=0", "BQ_USBASP_TIMEOUT_MS=2000"} << "send"
+        << QStringList{"Sending to Tavik failed", "no progress for 5 seconds", "Connection timed out"};
 }
 
 void TestUsbaspPath::faultsSayWhyAndWriteNothing()
@@ -264,6 +265,7 @@ void TestUsbaspPath::faultsSayWhyAndWriteNothing()
     QFETCH(QStringList, told);
     const QByteArray before = bytesOf(named("Zork"));
     plugIn(before, fault, settings);
+    transfer->setup.stallSeconds = 5;
     const QString firmware = dir->filePath(QStringLiteral("fw.hex"));
     QByteArray firmwareBytes;
     QVERIFY(fixture::writeFile(firmware, firmwareHex(firmwareBytes)));
