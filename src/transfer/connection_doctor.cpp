@@ -282,6 +282,8 @@ UsbaspAccess findUsbasp(const UsbTree &tree)
     return {UsbaspAccess::Absent, QString(), QString()};
 }
 
+namespace {
+
 // avrdude comes with the editor on Windows and macOS; on Linux it is the
 // system's own package.
 QString avrdudeMissingSentence()
@@ -295,6 +297,8 @@ QString avrdudeMissingSentence()
                           "started. Install it (on Debian and Ubuntu: sudo apt install avrdude) and try again.");
 #endif
 }
+
+} // namespace
 
 Diagnosis diagnose(const RunResult &run, const std::optional<UsbaspAccess> &usb)
 {
