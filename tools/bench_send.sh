@@ -130,7 +130,7 @@ if [ -n "$win_app" ] && command -v wine >/dev/null \
     && WINEPREFIX=$work/wine "$src/tools/windows/wine-prefix.sh" "$work/wine" >/dev/null 2>&1; then
     wine_prefix=$work/wine
     export WINEPREFIX=$wine_prefix
-    wineserver -p 2>/dev/null || true; timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+    wineserver -p >/dev/null 2>&1 || true; timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
     measure "one-button change, Windows build under Wine" "$base" "$work/one.hex" \
         "$src/tools/windows/wine-run.sh" "$win_app/brisko-quarnel-cli.exe" send "Z:$work/one.hex" -c arduino -P COM5 -b 115200
     wineserver -k 2>/dev/null || true

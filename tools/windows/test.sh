@@ -21,7 +21,9 @@ Xvfb "$display" -screen 0 3000x2200x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=$display
 # One wine server for the whole run, or every test pays for starting it.
-wineserver -p
+# Its output stays out of the test log: it dumps its whole object table
+# there each time a simulated serial line goes away (megabytes per test).
+wineserver -p >/dev/null 2>&1
 # Wine's device services start with the first program and would inherit
 # ctest's pipes, which then never close; start them here instead.
 timeout 120 wine cmd /c exit >/dev/null 2>&1 </dev/null
