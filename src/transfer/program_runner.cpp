@@ -24,16 +24,18 @@ RunResult ProcessRunner::run(const Launch &launch)
     ProgressParser parser;
     ProgressWatch watch;
 
+    // Returns true when the output showed progress: a bar moved, or a line
+    // came that is not a complaint.
     const auto takeOutput = [&] {
         const QString chunk = QString::fromLocal8Bit(process.readAll());
         result.output += chunk;
-        if (parser.feed(chunk))
+        const bool barMoved = parser.feed(chunk);
+        if (barMoved)
             emit progress(parser.phase, parser.percent);
+        return watch.feed(chunk) || barMoved;
     };
     connect(&process, &QProcess::readyRead, &loop, [&] {
-        const qsizetype before = result.output.size();
-        takeOutput();
-        if (launch.stallSeconds > 0 && watch.feed(result.output.mid(before)))
+        if (takeOutput() && launch.stallSeconds > 0)
             watchdog.start();
     });
     connect(&watchdog, &QTimer::timeout, &loop, [&] {
@@ -106,7 +108,6 @@ bool ProgressWatch::feed(const QString &chunk)
             line.clear();
             continue;
         }
-        progressed = progressed || c == QLatin1Char('#');
         line += c;
     }
     return progressed;

@@ -75,10 +75,10 @@ private:
 };
 
 // Tells progress from complaints in a program's output, in chunks cut
-// anywhere: a line that is not an error, a warning or a timeout is progress,
-// and so is every '#' of a progress bar. A programmer gone in the middle of
-// a write makes avrdude retry byte by byte with an error line each, for
-// hours; the watchdog counts only progress, so it ends such a run.
+// anywhere: a line that is not an error, a warning or a timeout is progress
+// (a moving bar is ProgressParser's). A programmer gone in the middle of a
+// write makes avrdude retry byte by byte with an error line each, for hours;
+// the watchdog counts only progress, so it ends such a run.
 class ProgressWatch {
 public:
     // Returns true when the chunk shows progress.
