@@ -125,8 +125,11 @@ stop_sim
 echo "== refuse mode"
 start_sim --mode refuse
 avrdude_run refuse
-if [ "$rc" -eq 1 ] && [ "$elapsed_ms" -lt 10000 ]; then pass "refuse: exit 1 after ${elapsed_ms} ms"
-else fail "refuse: exit $rc after ${elapsed_ms} ms"; fi
+# The programmer answers and the chip does not: avrdude must say so at once,
+# not wait for a timeout as it does when nothing answers (stall mode).
+if [ "$rc" -eq 1 ] && grep -q "unable to enter programming mode" "$work/refuse.log" \
+    && ! grep -q "not responding" "$work/refuse.log"; then pass "refuse: initialization failed (${elapsed_ms} ms)"
+else fail "refuse: exit $rc"; tail -n 8 "$work/refuse.log"; fi
 stop_sim
 
 echo "== wrong chip"
