@@ -24,7 +24,7 @@ inline const QString kAvrdude = QStringLiteral("/usr/bin/avrdude");
 // The watchdog's limit where a test makes the controller stall: short, yet
 // longer than Wine may take to start avrdude.exe on a loaded machine.
 #ifdef Q_OS_WIN
-constexpr int kStallSeconds = 8;
+constexpr int kStallSeconds = 15;
 #else
 constexpr int kStallSeconds = 2;
 #endif

@@ -129,9 +129,9 @@ void TestDeviceCare::settingsPutBackAfterAFirmwareUpdate()
 
     updateFirmware();
 
-    const QString backup = backupFile();
-    QVERIFY(!backup.isEmpty());
     const QList<dialogs::Shown> shown = dialogs::takeShown();
+    const QString backup = backupFile();
+    QVERIFY2(!backup.isEmpty(), qPrintable(texts(shown).join(QStringLiteral("\n---\n"))));
     QCOMPARE(texts(shown), told.replaceInStrings(QStringLiteral("%BACKUP%"), backup));
     QCOMPARE(shown.last().kind, dialogs::Shown::Information);
     // Byte for byte what Tavik held before, or erased when the user said no.
@@ -146,17 +146,20 @@ void TestDeviceCare::settingsPutBackAfterAFirmwareUpdate()
 void TestDeviceCare::failedCheckOrRestoreKeepsTheBackup_data()
 {
     QTest::addColumn<QStringList>("simulator");
+    // The watchdog's limit: short only where the controller stalls, since
+    // every avrdude run of the update must show progress within it.
+    QTest::addColumn<int>("stallSeconds");
     QTest::addColumn<QStringList>("told"); // parts of the last box, in this order
     QTest::addColumn<bool>("offeredAgain");  // the last box asks to send again as a full write (No)
 
     QTest::newRow("read-back after the flash fails")
-        << QStringList{"--stall-after-flash"}
+        << QStringList{"--stall-after-flash"} << test::kStallSeconds
         << QStringList{"The firmware was written, but whether Tavik kept its settings could not be checked.",
                        "The settings were saved first to:\n%BACKUP%",
                        QStringLiteral("no progress for %1 seconds").arg(test::kStallSeconds)}
         << false;
     QTest::newRow("putting them back fails")
-        << QStringList{"--mode", "corrupt"}
+        << QStringList{"--mode", "corrupt"} << DeviceSetup().stallSeconds
         << QStringList{kDifferent, "The settings could not be put back. The backup is unchanged at:\n%BACKUP%",
                        "avrdude done.  Thank you.", "Send again as a full write?"}
         << true;
@@ -165,20 +168,21 @@ void TestDeviceCare::failedCheckOrRestoreKeepsTheBackup_data()
 void TestDeviceCare::failedCheckOrRestoreKeepsTheBackup()
 {
     QFETCH(QStringList, simulator);
+    QFETCH(int, stallSeconds);
     QFETCH(QStringList, told);
     QFETCH(bool, offeredAgain);
     const QByteArray before = controllerEeprom(0x01, 0x01);
     QVERIFY(controller->start(before, simulator));
-    device->setup.stallSeconds = test::kStallSeconds;
+    device->setup.stallSeconds = stallSeconds;
     dialogs::queueAnswer(QMessageBox::Yes);
     if (offeredAgain)
         dialogs::queueAnswer(QMessageBox::No);
 
     updateFirmware();
 
-    const QString backup = backupFile();
-    QVERIFY(!backup.isEmpty());
     const QList<dialogs::Shown> shown = dialogs::takeShown();
+    const QString backup = backupFile();
+    QVERIFY2(!backup.isEmpty(), qPrintable(texts(shown).join(QStringLiteral("\n---\n"))));
     QVERIFY(!shown.isEmpty());
     QCOMPARE(shown.last().kind, offeredAgain ? dialogs::Shown::Information : dialogs::Shown::Error);
     const QString text = shown.last().text;
