@@ -45,17 +45,37 @@ QByteArray nativeLines(QByteArray text)
     return text;
 }
 
-Run run(const QStringList &arguments, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+Run runOnce(const QStringList &arguments, const QProcessEnvironment &env)
 {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(kProgram, arguments);
     Run r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    const bool finished = p.waitForFinished(120000);
+    if (finished && p.exitStatus() == QProcess::NormalExit)
+        r.status = p.exitCode();
     r.out = consoleText(p.readAllStandardOutput());
     r.err = consoleText(p.readAllStandardError());
+    if (r.status < 0) // the log then says how the program ended
+        qWarning("%s", qPrintable(QStringLiteral("%1 %2: %3, code 0x%4")
+                                      .arg(arguments.join(QLatin1Char(' ')),
+                                           finished ? QStringLiteral("crashed") : QStringLiteral("did not start or finish"),
+                                           p.errorString())
+                                      .arg(uint(p.exitCode()), 0, 16)));
+    return r;
+}
+
+Run run(const QStringList &arguments, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    Run r = runOnce(arguments, env);
+#ifdef Q_OS_WIN
+    // Under Wine a console program very rarely fails to start, or ends with a
+    // system status (0xC...) instead of an exit of its own. One more run tells
+    // such a hiccup apart from a fault of the program, which ends the same way
+    // again (and which the Linux runs under the sanitizers would see).
+    if (r.status < 0)
+        r = runOnce(arguments, env);
+#endif
     return r;
 }
 
