@@ -1,4 +1,5 @@
 #include "settings_diff.h"
+#include "gear/command_gear_words.h"
 #include "image/hex_codec.h"
 #include "mapping/settings_map.h"
 #include "settings_words.h"
@@ -86,7 +87,21 @@ QString commandChange(const Cmd &before, const Cmd &after)
     return a.text + QLatin1Char(' ') + was.join(QLatin1Char(' ')) + kArrow + now.join(QLatin1Char(' '));
 }
 
-void buttonDifferences(QStringList &out, const Model &a, const Model &b, int n)
+// " — Drive → Delay", " — Drive" when both name the same, "" when neither names.
+QString namesChange(const Cmd &before, const Settings &beforeSettings, const Cmd &after, const Settings &afterSettings,
+                    const GearLibrary *gear, bool pedrin)
+{
+    if (!gear)
+        return {};
+    const QString a = commandGearWords(before, beforeSettings, *gear, pedrin).toString();
+    const QString b = commandGearWords(after, afterSettings, *gear, pedrin).toString();
+    if (a == b)
+        return a.isEmpty() ? QString() : kGearSeparator + a;
+    const QString unnamed = QStringLiteral("unnamed");
+    return kGearSeparator + (a.isEmpty() ? unnamed : a) + kArrow + (b.isEmpty() ? unnamed : b);
+}
+
+void buttonDifferences(QStringList &out, const Model &a, const Model &b, int n, const GearLibrary *gear)
 {
     const IA &x = a.ias[n];
     const IA &y = b.ias[n];
@@ -97,7 +112,8 @@ void buttonDifferences(QStringList &out, const Model &a, const Model &b, int n)
     changed(out, where + QStringLiteral("steps "), onOff(x.steps), onOff(y.steps));
     for (int j = 0; j < SLOTS; ++j)
         if (!(x.cmd[j] == y.cmd[j]))
-            out << where + QStringLiteral("command %1 ").arg(j + 1) + commandChange(x.cmd[j], y.cmd[j]);
+            out << where + QStringLiteral("command %1 ").arg(j + 1) + commandChange(x.cmd[j], y.cmd[j])
+                    + namesChange(x.cmd[j], a.settings, y.cmd[j], b.settings, gear, false);
 }
 
 } // namespace
@@ -112,13 +128,13 @@ Model storedForm(const Model &model)
     return stored;
 }
 
-QStringList settingsDifferences(const Model &beforeModel, const Model &afterModel)
+QStringList settingsDifferences(const Model &beforeModel, const Model &afterModel, const GearLibrary *gear)
 {
     const Model a = storedForm(beforeModel);
     const Model b = storedForm(afterModel);
     QStringList out;
     for (int n = 0; n < MAX2; ++n)
-        buttonDifferences(out, a, b, n);
+        buttonDifferences(out, a, b, n, gear);
     for (int p = 0; p < PAGES; ++p) {
         const QString where = QStringLiteral("Page %1: ").arg(p + 1);
         changed(out, where + QStringLiteral("name "), quoted(a.pages[p].name), quoted(b.pages[p].name));
@@ -130,7 +146,8 @@ QStringList settingsDifferences(const Model &beforeModel, const Model &afterMode
         const QString where = QStringLiteral("Pedrin %1: ").arg(QLatin1String(kPedrinActionNames[k]));
         changed(out, where + QStringLiteral("name "), quoted(x.name), quoted(y.name));
         if (!(x.cmd[0] == y.cmd[0]))
-            out << where + QStringLiteral("command ") + commandChange(x.cmd[0], y.cmd[0]);
+            out << where + QStringLiteral("command ") + commandChange(x.cmd[0], y.cmd[0])
+                    + namesChange(x.cmd[0], a.settings, y.cmd[0], b.settings, gear, true);
     }
     for (const OptionField &f : optionFields())
         changed(out, QStringLiteral("%1: %2 ").arg(QLatin1String(f.section), QLatin1String(f.label)),

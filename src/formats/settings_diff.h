@@ -1,6 +1,7 @@
 #pragma once
 // What differs between two sets of settings, in words, button by button:
 // "Page 2, IA 9: command 1 CC On/Off cc 20 → cc 21".
+#include "gear/gear_library.h"
 #include "image/hex_image.h"
 #include "model/model.h"
 
@@ -14,8 +15,9 @@ namespace bq {
 Model storedForm(const Model &model);
 
 // Every stored difference from `before` to `after`; empty when a save of
-// either would write the same settings.
-QStringList settingsDifferences(const Model &before, const Model &after);
+// either would write the same settings. With a gear library, a command's
+// line ends in the names of its targets: " — Drive → Delay".
+QStringList settingsDifferences(const Model &before, const Model &after, const GearLibrary *gear = nullptr);
 
 // The bytes that differ between two images outside every field the
 // settings map writes ("record 51 byte 22: 01 → 02"). Both images must be

@@ -1,4 +1,5 @@
 #include "settings_words.h"
+#include "gear/command_gear_words.h"
 #include "model/catalogue.h"
 
 #include <algorithm>
@@ -152,7 +153,13 @@ QString optionValueWords(const OptionField &field, const Settings &settings)
 
 bool inputIsPedal(const Model &model) { return model.ias[MAX2].cmd[0].type == TYPE_NONE; }
 
-ButtonWords buttonWords(const Model &model, int button)
+QString commandLine(const Cmd &cmd, const Settings &settings, const GearLibrary *gear, bool pedrin)
+{
+    const QString words = commandWords(cmd).toString();
+    return gear ? words + gearSuffix(commandGearWords(cmd, settings, *gear, pedrin)) : words;
+}
+
+ButtonWords buttonWords(const Model &model, int button, const GearLibrary *gear)
 {
     const IA &ia = model.ias[button];
     ButtonWords w;
@@ -161,7 +168,7 @@ ButtonWords buttonWords(const Model &model, int button)
     w.details = QStringLiteral("LED %1, %2, steps %3").arg(colourName(ia.color), groupWords(ia.group), onOff(ia.steps));
     for (int j = 0; j < SLOTS; ++j)
         if (ia.cmd[j].type != TYPE_NONE)
-            w.commands << QStringLiteral("%1: %2").arg(j + 1).arg(commandWords(ia.cmd[j]).toString());
+            w.commands << QStringLiteral("%1: %2").arg(j + 1).arg(commandLine(ia.cmd[j], model.settings, gear));
     return w;
 }
 
@@ -171,21 +178,30 @@ QString pageHeading(const Model &model, int page)
     return QStringLiteral("Page %1 %2 (LED %3)").arg(page + 1).arg(quoted(p.name), colourName(p.color));
 }
 
-QStringList inputWords(const Model &model)
+QStringList inputWords(const Model &model, const GearLibrary *gear)
 {
     QStringList lines;
     if (inputIsPedal(model)) {
         lines << QStringLiteral("Act as Expr. Pedal");
-        for (const OptionField &f : optionFields())
-            if (QLatin1String(f.section) == QLatin1String("Exp. Input"))
-                lines << QStringLiteral("%1: %2").arg(QLatin1String(f.label), optionValueWords(f, model.settings));
+        for (const OptionField &f : optionFields()) {
+            if (QLatin1String(f.section) != QLatin1String("Exp. Input"))
+                continue;
+            QString line = QStringLiteral("%1: %2").arg(QLatin1String(f.label), optionValueWords(f, model.settings));
+            // The cc lines carry the names of what the pedal drives.
+            if (gear && f.field == &Settings::var_exp1_cc)
+                line += gearSuffix(expressionPedalGearWords(model.settings, *gear));
+            else if (gear && f.field == &Settings::var_auto1_cc)
+                line += gearSuffix(autoOnGearWords(model.settings, *gear));
+            lines << line;
+        }
         return lines;
     }
     lines << QStringLiteral("Pedrin");
     for (int k = 0; k < PEDRIN_ACTIONS; ++k) {
         const IA &ia = model.ias[MAX2 + k];
         lines << QStringLiteral("%1 %2: %3")
-                     .arg(QLatin1String(kPedrinActionNames[k]), quoted(ia.name), commandWords(ia.cmd[0]).toString());
+                     .arg(QLatin1String(kPedrinActionNames[k]), quoted(ia.name),
+                          commandLine(ia.cmd[0], model.settings, gear, true));
     }
     return lines;
 }
@@ -199,13 +215,13 @@ QStringList globalWords(const Model &model)
     return lines;
 }
 
-QString settingsText(const Model &model)
+QString settingsText(const Model &model, const GearLibrary *gear)
 {
     QStringList out;
     for (int page = 0; page < PAGES; ++page) {
         out << pageHeading(model, page);
         for (int b = page * 6; b < page * 6 + 6; ++b) {
-            const ButtonWords w = buttonWords(model, b);
+            const ButtonWords w = buttonWords(model, b, gear);
             out << QStringLiteral("  %1: %2").arg(w.heading, w.details);
             if (w.commands.isEmpty())
                 out << QStringLiteral("    no commands");
@@ -214,7 +230,7 @@ QString settingsText(const Model &model)
         }
         out << QString();
     }
-    const QStringList input = inputWords(model);
+    const QStringList input = inputWords(model, gear);
     out << QStringLiteral("Exp. Input: ") + input.first();
     for (int i = 1; i < input.size(); ++i)
         out << QStringLiteral("  ") + input[i];

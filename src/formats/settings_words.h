@@ -1,6 +1,7 @@
 #pragma once
 // The settings in words, from the command catalogue: one description that the
 // printed sheet, the review before sending and the command line all share.
+#include "gear/gear_library.h"
 #include "model/model.h"
 
 #include <QString>
@@ -63,12 +64,19 @@ struct ButtonWords {
     QString details;        // "LED green, group 2, steps on"
     QStringList commands;   // "1: CC On/Off cc 64 ch 1", ... ("none" slots left out)
 };
-ButtonWords buttonWords(const Model &model, int button);
+// With a gear library, each command's line ends in what the gear calls its
+// target: "1: CC On/Off cc 69 ch 1 — Drive".
+ButtonWords buttonWords(const Model &model, int button, const GearLibrary *gear = nullptr);
 QString pageHeading(const Model &model, int page); // "Page 2 \"Lead\" (LED red)"
-QStringList inputWords(const Model &model);        // the Pedrin actions or the pedal options
+// The Pedrin actions or the pedal options, named as buttonWords names.
+QStringList inputWords(const Model &model, const GearLibrary *gear = nullptr);
 QStringList globalWords(const Model &model);       // "Preset Offset (-1): off", ...
 
 // The whole setup as text: pages with their buttons, Exp. Input, Global.
-QString settingsText(const Model &model);
+QString settingsText(const Model &model, const GearLibrary *gear = nullptr);
+
+// A command in words with the gear's names after its numbers, or without
+// them when `gear` is null: "CC Value cc 20 value 3 — Delay Time: 1/4".
+QString commandLine(const Cmd &cmd, const Settings &settings, const GearLibrary *gear, bool pedrin = false);
 
 } // namespace bq

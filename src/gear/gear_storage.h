@@ -1,0 +1,22 @@
+#pragma once
+// The library kept in the user's data folder, one file written whole
+// (QSaveFile), so a failed save leaves the last one as it was.
+#include "gear_library.h"
+
+#include <QString>
+
+namespace bq {
+
+QString gearFolder(); // QStandardPaths::AppDataLocation + "/gear"
+// An empty library and true when the folder holds none yet.
+bool loadGear(GearLibrary &library, const QString &folder, QString *error);
+bool saveGear(const GearLibrary &library, const QString &folder, QString *error);
+
+} // namespace bq
+
+namespace bq {
+
+// The own names as a CSV file (ownNamesCsv), written whole.
+bool writeOwnNamesFile(const GearLibrary &library, const QString &path, QString *error);
+
+} // namespace bq
