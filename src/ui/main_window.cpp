@@ -3,6 +3,8 @@
 #include "actions/compare_dialog.h"
 #include "actions/compare_file.h"
 #include "actions/history_actions.h"
+#include "actions/gear_actions.h"
+#include "document/gear_names.h"
 #include "widgets/complete_after_paint.h"
 #include "editing/cross_page_editing.h"
 #include "actions/device_actions.h"
@@ -86,8 +88,9 @@ MainWindow::MainWindow(const Platform &p, Building building, QWidget *parent) : 
 
     buildTitle();
     buildNotebook();
-    pages = new ButtonPages(m_document, selection, platform, frame_tab_buttons);
-    normalPress = new NormalPressPanel(m_document, selection, platform, frame_tab_buttons);
+    gear = new GearNames(gearFolder(), this);
+    pages = new ButtonPages(m_document, selection, platform, *gear, frame_tab_buttons);
+    normalPress = new NormalPressPanel(m_document, selection, platform, *gear, frame_tab_buttons);
     buildActions();
     buildControlBar();
 
@@ -113,6 +116,8 @@ void MainWindow::buildActions()
     addCompareAction(m_document, *device, *this);
     addCompareFileAction(m_document, *this);
     tavikHistory = new HistoryActions(m_document, *guard, *device, *this);
+    gearActions = new GearActions(m_document, *gear, *normalPress, *this);
+    device->setGear(&gear->library());
 }
 
 void MainWindow::completeWindow()
@@ -126,10 +131,12 @@ void MainWindow::completeWindow()
     info = new InfoPanel(m_document, m_platform, this);
     connect(info, &InfoPanel::testConnectionPressed, device, &DeviceActions::test_connection);
     tavikHistory->addToMenuOf(*info);
+    gearActions->addToMenuOf(*info);
     connect(info, &InfoPanel::programmerPressed, device, &DeviceActions::choose_programmer);
     if (isVisible())
         info->show();
-    expInput = new ExpInputTab(m_document, m_platform, frame_tab_expinput);
+    expInput = new ExpInputTab(m_document, m_platform, *gear, frame_tab_expinput);
+    gearActions->attach(*expInput);
     global = new GlobalTab(m_document, m_platform, frame_tab_global);
     // Built after the first load was shown: they show it now.
     if (pages->hasShownModel()) {
@@ -142,6 +149,7 @@ void MainWindow::completeWindow()
     for (int p = 1; p < PAGES; ++p)
         after = moveFocusAfter(after, pages->widget(p));
     moveFocusAfter(moveFocusAfter(lastFocusStop(normalPress), frame_tab_expinput), frame_tab_global);
+    gear->load();
 }
 
 MainWindow::~MainWindow()

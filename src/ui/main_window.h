@@ -19,6 +19,8 @@ class DeviceActions;
 class EditHistory;
 class ExpInputTab;
 class FileActions;
+class GearActions;
+class GearNames;
 class GlobalTab;
 class HistoryActions;
 class InfoPanel;
@@ -87,6 +89,9 @@ private:
     FileActions *files = nullptr;
     DeviceActions *device = nullptr;
     HistoryActions *tavikHistory = nullptr;
+    // Read after the first paint, so the start is no slower for it.
+    GearNames *gear = nullptr;
+    GearActions *gearActions = nullptr;
 };
 
 } // namespace bq

@@ -120,14 +120,14 @@ void offerRestore(QWidget &w, DeviceTransfer &d, const Outcome &updated)
 // (the user was told) or the user cancelled.
 template <typename Confirmed>
 std::optional<Outcome> sendReviewed(QWidget &w, DeviceTransfer &d, const QByteArray &text, const Model &settings,
-                                    Confirmed confirmed)
+                                    const GearLibrary *gear, Confirmed confirmed)
 {
     SendPlan plan;
     if (const Outcome read = withProgress(w, d, [&] { return d.readBeforeSend(text, plan); }); !read.ok) {
         reportRun(w, d, read);
         return std::nullopt;
     }
-    if (!plan.nothingToSend() && !confirmSendPlan(&w, d.exchangeFile(), settings, plan))
+    if (!plan.nothingToSend() && !confirmSendPlan(&w, d.exchangeFile(), settings, plan, gear))
         return std::nullopt;
     confirmed();
     Outcome sent{true, QLatin1String(kTavikAlreadyHolds)};
@@ -201,7 +201,7 @@ void DeviceActions::sendReadFirst(DeviceTransfer &d)
         return;
     }
     const QByteArray text = QByteArray::fromStdString(toSend.toText());
-    const std::optional<Outcome> sent = sendReviewed(window, d, text, model, [&] {
+    const std::optional<Outcome> sent = sendReviewed(window, d, text, model, gear, [&] {
         image = toSend;
         document.imageEncoded();
     });
@@ -226,7 +226,7 @@ void DeviceActions::putBack(const QString &path)
         return;
     }
     // The file as it was read from Tavik, every byte of it, not the editor's encoding.
-    const std::optional<Outcome> sent = sendReviewed(window, d, file.readAll(), settings, [] {});
+    const std::optional<Outcome> sent = sendReviewed(window, d, file.readAll(), settings, gear, [] {});
     if (!sent)
         return;
     reportRun(window, d, *sent);

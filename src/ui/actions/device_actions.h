@@ -2,6 +2,7 @@
 // Control-bar handlers that move the image between the editor and the
 // controller, and the device reads that other features build on.
 #include "actions/tavik_reader.h"
+#include "gear/gear_library.h"
 #include "mapping/settings_map.h"
 #include "model/model.h"
 #include "transfer/device_transfer.h"
@@ -35,6 +36,9 @@ public:
     // settings stay as they are.
     void putBack(const QString &path);
 
+    // The library whose names the review before a send shows; none: numbers only.
+    void setGear(const GearLibrary *library) { gear = library; }
+
     // The transfer the handlers use; made on first use unless given.
     DeviceTransfer &device();
     void useDevice(DeviceTransfer *transfer)
@@ -56,6 +60,7 @@ private:
     UnsavedGuard &guard;
     QWidget &window;
     DeviceTransfer *m_device = nullptr;
+    const GearLibrary *gear = nullptr;
 };
 
 } // namespace bq

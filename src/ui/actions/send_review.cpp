@@ -5,12 +5,13 @@
 
 namespace bq {
 
-bool confirmSendPlan(QWidget *parent, const QString &onTavik, const Model &toSend, const SendPlan &plan)
+bool confirmSendPlan(QWidget *parent, const QString &onTavik, const Model &toSend, const SendPlan &plan,
+                     const GearLibrary *gear)
 {
     HexImage heldImage;
     Model held;
     const bool readable = loadImageFile(onTavik, heldImage, held).decoded;
-    const QStringList changes = readable ? settingsDifferences(held, toSend) : QStringList();
+    const QStringList changes = readable ? settingsDifferences(held, toSend, gear) : QStringList();
     QString text = QStringLiteral("Sending writes %1 to Tavik. ").arg(pagesChanged(int(plan.pages.size()), plan.bytes));
     if (!readable)
         text += QStringLiteral("What Tavik holds now is no settings image the editor can read, so the changes "

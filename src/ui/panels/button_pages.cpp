@@ -2,11 +2,15 @@
 #include "widgets/drag.h"
 #include "document/document.h"
 #include "document/selection.h"
+#include "document/gear_names.h"
+#include "formats/settings_words.h"
 #include "model/page_edits.h"
 #include "look/pictures.h"
 #include "look/widget_colours.h"
 
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,10 +69,10 @@ bool overlaps(const QRect &a, const QRect &b)
 const std::array<QPoint, 6> ButtonPages::button_position = {
     {{45, 310}, {220, 310}, {385, 310}, {45, 125}, {215, 125}, {385, 125}}};
 
-ButtonPages::ButtonPages(Document &document, Selection &selection, const Platform &platform,
+ButtonPages::ButtonPages(Document &document, Selection &selection, const Platform &platform, const GearNames &gear,
                          QFrame *frame_tab_buttons)
     : QTabWidget(frame_tab_buttons), document(document), model(document.model), selection(selection),
-      platform(platform)
+      platform(platform), gear(gear)
 {
     setObjectName(QStringLiteral("page_notebook"));
     setGeometry(platform.pageNotebook);
@@ -87,6 +91,27 @@ ButtonPages::ButtonPages(Document &document, Selection &selection, const Platfor
     connect(&document, &Document::entryChanged, this, &ButtonPages::showEntry);
     connect(&document, &Document::decoded, this, &ButtonPages::showModel);
     connect(&document, &Document::restored, this, &ButtonPages::showModel);
+}
+
+QString ButtonPages::toolTipOf(int k) const
+{
+    const ButtonWords words = buttonWords(model, k, &gear.library());
+    QStringList lines{words.heading};
+    lines << words.commands;
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool ButtonPages::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTabWidget::eventFilter(watched, event);
+    for (int k = 0; k < int(button_knop.size()); ++k)
+        if (button_knop[k] == watched) {
+            const auto *help = static_cast<QHelpEvent *>(event);
+            QToolTip::showText(help->globalPos(), toolTipOf(k), button_knop[k]);
+            return true;
+        }
+    return QTabWidget::eventFilter(watched, event);
 }
 
 void ButtonPages::fillRemainingPages()
@@ -166,6 +191,8 @@ void ButtonPages::buildPosition(QWidget *page, int k)
     setFlatPicture(button, pf.kleur_btn_back);
     connect(button, &QPushButton::clicked, this, [this, k] { selection.press(k); });
     connect(button, &FootswitchButton::dropped, this, &ButtonPages::on_drag_stop);
+    // The tooltip is written when asked for, so it always reads the model and names of now.
+    button->installEventFilter(this);
     button_knop[k] = button;
 
     auto *lcd = label(page, QString::number(k + 1), pf.FONT_LCD, {place.lcd, QSize(place.lcdWidth, 35)});

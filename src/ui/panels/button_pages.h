@@ -13,6 +13,7 @@ namespace bq {
 
 class Document;
 class FootswitchButton;
+class GearNames;
 class Selection;
 struct Model;
 struct Platform;
@@ -22,7 +23,11 @@ class ButtonPages : public QTabWidget {
 public:
     // All six page tabs; the first page's controls. The other pages get
     // theirs from fillRemainingPages().
-    ButtonPages(Document &document, Selection &selection, const Platform &platform, QFrame *frame_tab_buttons);
+    ButtonPages(Document &document, Selection &selection, const Platform &platform, const GearNames &gear,
+                QFrame *frame_tab_buttons);
+
+    // A footswitch's tooltip: its button's commands, named by the gear.
+    QString toolTipOf(int k) const;
     void fillRemainingPages();
     bool isFilled(int p) const { return entry_page_name[p] != nullptr; }
 
@@ -51,6 +56,9 @@ public:
     std::array<QLabel *, 36> label_knop_name{};
     std::array<QLabel *, 36> label_lcd{};
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void fillPage(int p);
     void showPage(int p);
@@ -63,6 +71,7 @@ private:
     Model &model;
     Selection &selection;
     const Platform &platform;
+    const GearNames &gear;
     bool modelShown = false;
 };
 

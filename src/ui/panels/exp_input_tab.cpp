@@ -2,6 +2,8 @@
 #include "widgets/bound_controls.h"
 #include "widgets/command_row.h"
 #include "document/document.h"
+#include "document/gear_names.h"
+#include "gear/command_gear_words.h"
 #include "platform/platform.h"
 #include "widgets/number_field.h"
 #include "look/pictures.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace bq {
 
@@ -55,6 +58,11 @@ const NumberPlace kPedalNumbers[] = {
 
 constexpr QSize kCheckSize{19, 16};
 
+// Free room for the gear's names: right of each Pedrin name field, and below
+// the pedal's inner panel (it goes with that panel).
+constexpr int kPedrinGearNameX = 112;
+constexpr QRect kPedalGearName{10, 246, 260, 25};
+
 RowNames pedrinRowNames(int n)
 {
     const auto name = [n](const char *base) { return QStringLiteral("%1_pedrin_%2").arg(QLatin1String(base)).arg(n); };
@@ -73,14 +81,17 @@ QLabel *textLabel(const QString &text, QWidget *parent, const QFont &font, const
 
 } // namespace
 
-ExpInputTab::ExpInputTab(Document &document, const Platform &platform, QFrame *frame_tab_expinput)
-    : QObject(frame_tab_expinput), document(document), model(document.model), platform(platform)
+ExpInputTab::ExpInputTab(Document &document, const Platform &platform, const GearNames &gear,
+                         QFrame *frame_tab_expinput)
+    : QObject(frame_tab_expinput), document(document), model(document.model), platform(platform), gear(gear)
 {
     buildPedrin(frame_tab_expinput);
     buildPedal(frame_tab_expinput);
     buildArrow(frame_tab_expinput);
     connect(&document, &Document::decoded, this, &ExpInputTab::showModel);
     connect(&document, &Document::restored, this, &ExpInputTab::showModel);
+    connect(&gear, &GearNames::changed, this, &ExpInputTab::showGearNames);
+    connect(&document, &Document::changed, this, &ExpInputTab::showGearNames);
 }
 
 QFrame *ExpInputTab::titledFrame(QFrame *parent, const QString &name, QRect geometry, const QString &picture,
@@ -154,7 +165,17 @@ void ExpInputTab::buildPedrinRow(int n)
     connect(row, &CommandRow::commandChosen, this, [this, n](const QString &text) { cmd_changed(n, text); });
     connect(row, &CommandRow::field1Stepped, this, [this, n](int value) { cch_changed(true, n, value); });
     connect(row, &CommandRow::field2Stepped, this, [this, n](int value) { cch_changed(false, n, value); });
+    connect(row, &CommandRow::menuRequested, this, [this, n](const QPoint &at) { emit commandMenuRequested(n, at); });
     rows[n] = row;
+    for (NumberField *field : {row->field1, row->field2})
+        connect(field, &QSpinBox::valueChanged, this, [this, n] { showPedrinGearName(n); });
+
+    QLabel *name = textLabel(QString(), pedrinInside, p.FONT, p.kleur_back, p);
+    name->setObjectName(QStringLiteral("label_gear_name_pedrin_%1").arg(n));
+    name->setTextFormat(Qt::PlainText);
+    name->setGeometry(kPedrinGearNameX, top + 30, pedrinInside->width() - kPedrinGearNameX - 4, 25);
+    name->setAccessibleName(QStringLiteral("%1 name").arg(QLatin1String(kPedrinCaptions[n])));
+    pedrinGearNames[n] = name;
 }
 
 void ExpInputTab::buildPedal(QFrame *frame_tab_expinput)
@@ -165,6 +186,11 @@ void ExpInputTab::buildPedal(QFrame *frame_tab_expinput)
     pedalInside = innerPanel(frame, QStringLiteral("frame_act_as_exp"), {260, 200}, frame_act_as_exp);
     buildPedalLabels();
     buildPedalFields();
+    pedalGearName = textLabel(QString(), frame, platform.FONT, platform.kleur_grijs, platform);
+    pedalGearName->setObjectName(QStringLiteral("label_gear_name_exp1"));
+    pedalGearName->setTextFormat(Qt::PlainText);
+    pedalGearName->setGeometry(kPedalGearName);
+    pedalGearName->setAccessibleName(QStringLiteral("Expr Pedal cc name"));
 }
 
 void ExpInputTab::buildPedalLabels()
@@ -187,6 +213,10 @@ void ExpInputTab::buildPedalFields()
         numbers.push_back(new BoundNumber(place, s, pedalInside));
     spinbox_auto1_cc = pedalInside->findChild<NumberField *>(QStringLiteral("spinbox_auto1_cc"));
     spinbox_auto1_ch = pedalInside->findChild<NumberField *>(QStringLiteral("spinbox_auto1_ch"));
+    spinbox_exp1_cc = pedalInside->findChild<NumberField *>(QStringLiteral("spinbox_exp1_cc"));
+    spinbox_exp1_ch = pedalInside->findChild<NumberField *>(QStringLiteral("spinbox_exp1_ch"));
+    for (NumberField *field : {spinbox_exp1_cc, spinbox_exp1_ch})
+        connect(field, &QSpinBox::valueChanged, this, &ExpInputTab::showPedalGearName);
 
     checkbutton_exp1_auto = new BoundCheck(s.var_exp1_auto_onoff, pedalInside);
     checkbutton_exp1_auto->setObjectName(QStringLiteral("checkbutton_exp1_auto"));
@@ -269,6 +299,7 @@ void ExpInputTab::showInnerPanels(bool pedal)
     model.pijl_exp = pedal;
     frame_act_as_exp->move(pedal ? kInnerPanelAt.x() : HIDDEN_X, kInnerPanelAt.y());
     pedrinPanel->move(pedal ? HIDDEN_X : kInnerPanelAt.x(), kInnerPanelAt.y());
+    pedalGearName->move(pedal ? kPedalGearName.x() : HIDDEN_X, kPedalGearName.y());
 }
 
 void ExpInputTab::press_exppijl()
@@ -286,6 +317,56 @@ void ExpInputTab::showPedrinRow(int n)
     rows[n]->showCommand(cmd.type);
     rows[n]->setValues(cmd.cc, cmd.ch);
     rows[n]->applyPresentation(presentation(cmd.type, true));
+    showPedrinGearName(n);
+}
+
+Cmd ExpInputTab::pedrinCommand(int n) const
+{
+    Cmd cmd = model.ias[MAX2 + n].cmd[0];
+    cmd.cc = rows[n]->value1();
+    cmd.ch = rows[n]->value2();
+    return cmd;
+}
+
+void ExpInputTab::takeNumbers(int n, int number, std::optional<int> value)
+{
+    Cmd &cmd = model.ias[MAX2 + n].cmd[0];
+    rows[n]->field1->setValue(number);
+    if (value)
+        rows[n]->field2->setValue(*value);
+    cmd.cc = rows[n]->value1();
+    cmd.ch = rows[n]->value2();
+    recordEdit();
+}
+
+void ExpInputTab::showPedrinGearName(int n)
+{
+    QLabel *label = pedrinGearNames[n];
+    if (!label || !rows[n])
+        return;
+    const QString words = commandGearWords(pedrinCommand(n), model.settings, gear.library(), true).toString();
+    label->setText(label->fontMetrics().elidedText(words, Qt::ElideRight, label->width()));
+    label->setToolTip(words);
+}
+
+void ExpInputTab::showPedalGearName()
+{
+    if (!pedalGearName)
+        return;
+    Settings shownNumbers = model.settings;
+    shownNumbers.var_exp1_cc = spinbox_exp1_cc->value();
+    shownNumbers.var_exp1_ch = spinbox_exp1_ch->value();
+    const QString words = expressionPedalGearWords(shownNumbers, gear.library()).toString();
+    const QString line = words.isEmpty() ? QString() : QStringLiteral("cc %1%2%3").arg(shownNumbers.var_exp1_cc).arg(kGearSeparator, words);
+    pedalGearName->setText(pedalGearName->fontMetrics().elidedText(line, Qt::ElideRight, pedalGearName->width()));
+    pedalGearName->setToolTip(line);
+}
+
+void ExpInputTab::showGearNames()
+{
+    for (int n = 0; n < PEDRIN_ACTIONS; ++n)
+        showPedrinGearName(n);
+    showPedalGearName();
 }
 
 void ExpInputTab::showModel()

@@ -6,9 +6,11 @@
 
 #include <QObject>
 #include <array>
+#include <optional>
 #include <vector>
 
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -16,6 +18,7 @@ namespace bq {
 
 class CommandRow;
 class Document;
+class GearNames;
 struct Platform;
 class BoundCheck;
 class BoundNumber;
@@ -24,7 +27,7 @@ class NumberField;
 class ExpInputTab : public QObject {
     Q_OBJECT
 public:
-    ExpInputTab(Document &document, const Platform &platform, QFrame *frame_tab_expinput);
+    ExpInputTab(Document &document, const Platform &platform, const GearNames &gear, QFrame *frame_tab_expinput);
 
     // What a decode put into the model.
     void showModel();
@@ -36,6 +39,21 @@ public:
     // The "Expr 1 Auto On" box was clicked; the argument plays no part.
     void checkbutton_autoexp(int);
     void press_exppijl();
+
+    // Pedrin row n's command as the row shows it now, typed numbers included.
+    Cmd pedrinCommand(int n) const;
+    // Puts `number` into row n's first field (and `value` into its second)
+    // and stores them as one step.
+    void takeNumbers(int n, int number, std::optional<int> value);
+    // What the gear calls each Pedrin row's target and the pedal's cc.
+    void showGearNames();
+
+    std::array<QLabel *, PEDRIN_ACTIONS> pedrinGearNames{};
+    QLabel *pedalGearName = nullptr;
+
+signals:
+    // The user asked for the menu of Pedrin row n.
+    void commandMenuRequested(int n, const QPoint &globalPosition);
 
 private:
     void recordEdit();
@@ -51,10 +69,13 @@ private:
     void showAutoFields(bool shown);
     void showInnerPanels(bool pedal);
     void showPedrinRow(int n);
+    void showPedrinGearName(int n);
+    void showPedalGearName();
 
     Document &document;
     Model &model;
     const Platform &platform;
+    const GearNames &gear;
     QFrame *pedrinPanel = nullptr;
     QFrame *frame_act_as_exp = nullptr;
     QWidget *pedrinInside = nullptr; // where the panels' widgets stand
@@ -66,6 +87,8 @@ private:
     BoundCheck *checkbutton_exp1_resend = nullptr;
     NumberField *spinbox_auto1_cc = nullptr;
     NumberField *spinbox_auto1_ch = nullptr;
+    NumberField *spinbox_exp1_cc = nullptr;
+    NumberField *spinbox_exp1_ch = nullptr;
 };
 
 } // namespace bq

@@ -2,6 +2,8 @@
 #include "look/group_radio_style.h"
 #include "widgets/command_row.h"
 #include "document/document.h"
+#include "document/gear_names.h"
+#include "gear/command_gear_words.h"
 #include "document/selection.h"
 #include "platform/platform.h"
 #include "model/catalogue.h"
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 
 namespace bq {
 
@@ -37,11 +40,27 @@ QLabel *textLabel(QWidget *parent, const char *name, const QString &text, const 
 
 int rowY(int r) { return 220 + 32 * r; }
 
+// The gear's names of the six rows stand in the free corner right of the
+// colour swatch, above the rows, one short line per row; nothing of the
+// layout moves for them.
+constexpr QRect kGearNamesArea{190, 134, 152, 84};
+constexpr int kGearNameLine = 14;
+
+QFont smaller(QFont font)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 0.9);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(font.pixelSize() * 9 / 10);
+    return font;
+}
+
 } // namespace
 
 NormalPressPanel::NormalPressPanel(Document &document, Selection &selection, const Platform &platform,
-                                   QFrame *frame_tab_buttons)
-    : QFrame(frame_tab_buttons), document(document), model(document.model), selection(selection), platform(platform)
+                                   const GearNames &gear, QFrame *frame_tab_buttons)
+    : QFrame(frame_tab_buttons), document(document), model(document.model), selection(selection), platform(platform),
+      gear(gear)
 {
     setObjectName(QStringLiteral("frame_normal_press"));
     setGeometry(platform.normalPressX, 10, 345, 490);
@@ -50,6 +69,10 @@ NormalPressPanel::NormalPressPanel(Document &document, Selection &selection, con
     buildHeader();
     buildRows();
     buildGroupRow();
+    buildGearNames();
+    connect(&gear, &GearNames::changed, this, &NormalPressPanel::showGearNames);
+    // The Primary External Device's channel names some commands.
+    connect(&document, &Document::changed, this, &NormalPressPanel::showGearNames);
     connect(&selection, &Selection::pressed, this, &NormalPressPanel::press_button);
     connect(&document, &Document::commitRequested, this, &NormalPressPanel::commitTyped);
     connect(&document, &Document::decoded, this, [this] { this->selection.select(0); });
@@ -110,8 +133,13 @@ void NormalPressPanel::buildRows()
         connect(row, &CommandRow::field1Stepped, this, [this, r] { cch_changed(true, r); });
         connect(row, &CommandRow::field2Stepped, this, [this, r] { cch_changed(false, r); });
         connect(row, &CommandRow::colourChosen, this, [this, r](int index) { special_changed(r, index); });
-        for (NumberField *field : {row->field1, row->field2})
+        for (NumberField *field : {row->field1, row->field2}) {
             connect(field, &NumberField::edited, this, [this] { typed = true; });
+            // Typed or set, the name follows the numbers at once.
+            connect(field, &QSpinBox::valueChanged, this, [this, r] { showGearName(r); });
+        }
+        connect(row, &CommandRow::menuRequested, this,
+                [this, r](const QPoint &at) { emit commandMenuRequested(r, at); });
         rows[r] = row;
     }
 }
@@ -152,7 +180,59 @@ void NormalPressPanel::buildGroupRow()
     radiobutton_group_np[0]->setChecked(true);
 }
 
+void NormalPressPanel::buildGearNames()
+{
+    const QFont font = smaller(platform.FONT);
+    for (int r = 0; r < SLOTS; ++r) {
+        auto *label = new QLabel(this);
+        label->setObjectName(indexed("label_gear_name", r));
+        label->setFont(font);
+        setColours(label, platform.kleur_front, platform.kleur_back);
+        label->setTextFormat(Qt::PlainText);
+        label->setGeometry(kGearNamesArea.x(), kGearNamesArea.y() + kGearNameLine * r, kGearNamesArea.width(),
+                           kGearNameLine);
+        label->setAccessibleName(tr("Command %1 name").arg(r + 1));
+        gearNames[r] = label;
+    }
+}
+
+void NormalPressPanel::showGearName(int row)
+{
+    if (!rows[row] || !gearNames[row])
+        return;
+    const QString words = commandGearWords(rowCommand(row), model.settings, gear.library()).toString();
+    QLabel *label = gearNames[row];
+    const QString line = words.isEmpty() ? QString() : QStringLiteral("%1  %2").arg(row + 1).arg(words);
+    label->setText(label->fontMetrics().elidedText(line, Qt::ElideRight, label->width()));
+    label->setToolTip(line);
+    label->setAccessibleDescription(words);
+    for (QWidget *w : {static_cast<QWidget *>(rows[row]->field1), static_cast<QWidget *>(rows[row]->commandList)})
+        w->setToolTip(words);
+}
+
+void NormalPressPanel::showGearNames()
+{
+    for (int r = 0; r < SLOTS; ++r)
+        showGearName(r);
+}
+
+Cmd NormalPressPanel::rowCommand(int row) const
+{
+    return commitSlot(shown().cmd[row], rows[row]->value1(), rows[row]->value2());
+}
+
+void NormalPressPanel::takeNumbers(int row, int number, std::optional<int> value)
+{
+    rows[row]->field1->setValue(number);
+    if (value)
+        rows[row]->field2->setValue(*value);
+    commit();
+    recordEdit();
+    showGearName(row);
+}
+
 IA &NormalPressPanel::shown() { return model.ias[model.knop]; }
+const IA &NormalPressPanel::shown() const { return model.ias[model.knop]; }
 
 void NormalPressPanel::press_button(int x)
 {
@@ -204,6 +284,7 @@ void NormalPressPanel::show(int x)
         rows[r]->setValues(slot.cc, slot.ch);
         adjust_layout_ccch(slot.type, r);
     }
+    showGearNames();
 }
 
 void NormalPressPanel::adjust_layout_ccch(int code, int row)
@@ -261,6 +342,7 @@ void NormalPressPanel::cmd_changed(int nr)
     shown().cmd[nr].type = *code;
     adjust_layout_ccch(*code, nr);
     recordEdit();
+    showGearName(nr);
 }
 
 void NormalPressPanel::cch_changed(bool is_cc, int nr)

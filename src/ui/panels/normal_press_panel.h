@@ -2,8 +2,11 @@
 // The panel that shows and edits the selected button's entry, ias[knop].
 // Colour, steps, group, command types and arrow steps reach the entry at once;
 // the name at Return; typed numbers and the name at the next press_button.
+#include "model/model.h"
+
 #include <QFrame>
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -13,17 +16,17 @@ class QRadioButton;
 
 namespace bq {
 
-struct IA;
 class CommandRow;
 class Document;
+class GearNames;
 class Selection;
-struct Model;
 struct Platform;
 
 class NormalPressPanel : public QFrame {
     Q_OBJECT
 public:
-    NormalPressPanel(Document &document, Selection &selection, const Platform &platform, QFrame *frame_tab_buttons);
+    NormalPressPanel(Document &document, Selection &selection, const Platform &platform, const GearNames &gear,
+                     QFrame *frame_tab_buttons);
 
     // Commits the panel into the shown entry (unless blocked), then shows ias[x].
     void press_button(int x);
@@ -43,6 +46,14 @@ public:
     // Captions, bounds and visibility of row `row` for `code`.
     void adjust_layout_ccch(int code, int row);
 
+    // Slot `row` of the shown entry as the row shows it now, typed numbers included.
+    Cmd rowCommand(int row) const;
+    // Puts `number` into the row's first field (and `value` into its second)
+    // and commits the panel as one step, as typing them and pressing would.
+    void takeNumbers(int row, int number, std::optional<int> value);
+    // What the gear calls each row's target, after the numbers it shows.
+    void showGearNames();
+
     QLabel *label_ia_np = nullptr;
     QLineEdit *entry_name_np = nullptr;
     QComboBox *combobox_kleur_np = nullptr;
@@ -50,6 +61,11 @@ public:
     QCheckBox *checkbutton_steps_np = nullptr;
     std::array<QRadioButton *, 5> radiobutton_group_np{};
     std::array<CommandRow *, 6> rows{};
+    std::array<QLabel *, 6> gearNames{};
+
+signals:
+    // The user asked for the menu of command row `row`.
+    void commandMenuRequested(int row, const QPoint &globalPosition);
 
 private:
     void commit();
@@ -60,14 +76,18 @@ private:
     void buildHeader();
     void buildRows();
     void buildGroupRow();
+    void buildGearNames();
+    void showGearName(int row);
 
     // The entry shown and edited, ias[knop].
     IA &shown();
+    const IA &shown() const;
 
     Document &document;
     Model &model;
     Selection &selection;
     const Platform &platform;
+    const GearNames &gear;
     bool typed = false; // the user typed into the name or a number since show()
 };
 

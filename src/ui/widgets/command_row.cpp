@@ -4,7 +4,10 @@
 #include "look/widget_colours.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace bq {
 
@@ -77,6 +80,33 @@ CommandRow::CommandRow(QWidget *parent, int y, const Menu &menu, const RowColumn
             [this](int index) { emit commandChosen(commandList->itemText(index)); });
     connect(field1, &NumberField::stepped, this, &CommandRow::field1Stepped);
     connect(field2, &NumberField::stepped, this, &CommandRow::field2Stepped);
+    for (QWidget *w : {static_cast<QWidget *>(commandList), static_cast<QWidget *>(field1),
+                       static_cast<QWidget *>(field1->findChild<QLineEdit *>()), static_cast<QWidget *>(field2),
+                       static_cast<QWidget *>(field2->findChild<QLineEdit *>())})
+        if (w)
+            w->installEventFilter(this);
+}
+
+bool CommandRow::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget)
+        return false;
+    if (event->type() == QEvent::ContextMenu) {
+        auto *menu = static_cast<QContextMenuEvent *>(event);
+        const QPoint at = menu->reason() == QContextMenuEvent::Mouse ? menu->globalPos()
+                                                                      : widget->mapToGlobal(widget->rect().center());
+        emit menuRequested(at);
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+            emit menuRequested(widget->mapToGlobal(widget->rect().center()));
+            return true;
+        }
+    }
+    return false;
 }
 
 void CommandRow::showCommand(int code) { commandList->setCurrentIndex(getIndex(m_menu, code)); }

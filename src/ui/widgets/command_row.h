@@ -73,6 +73,12 @@ signals:
     void field1Stepped(int value);
     void field2Stepped(int value);
     void colourChosen(int colourIndex);
+    // The user asked for the row's menu (right click, the Menu key or
+    // Shift+F10 on one of its widgets), to open at `globalPosition`.
+    void menuRequested(const QPoint &globalPosition);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void place(QWidget *widget, bool shown, int x);

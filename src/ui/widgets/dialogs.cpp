@@ -151,6 +151,31 @@ QString saveJsonName(QWidget *parent, const QString &proposed)
     return QFileDialog::getSaveFileName(parent, kTitle, proposed, kJsonFilters);
 }
 
+namespace {
+const QString kCsvFilters = QStringLiteral("CSV files (*.csv);;all files (*.*)");
+}
+
+QStringList openCsvNames(QWidget *parent)
+{
+    if (auto answer = takeNextFileName())
+        return answer->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QFileDialog::getOpenFileNames(parent, kTitle, QString(), kCsvFilters);
+}
+
+QString openFolderName(QWidget *parent)
+{
+    if (auto answer = takeNextFileName())
+        return *answer;
+    return QFileDialog::getExistingDirectory(parent, QStringLiteral("Select folder"));
+}
+
+QString saveCsvName(QWidget *parent, const QString &proposed)
+{
+    if (auto answer = takeNextFileName())
+        return *answer;
+    return QFileDialog::getSaveFileName(parent, kTitle, proposed, kCsvFilters);
+}
+
 void setRecording(bool on) { recording = on; }
 
 QList<Shown> takeShown()

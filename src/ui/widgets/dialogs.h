@@ -37,6 +37,12 @@ QString savePdfName(QWidget *parent, const QString &proposed);
 // Dialogs for a page or button file ("JSON files" and "all files").
 QString openJsonName(QWidget *parent);
 QString saveJsonName(QWidget *parent, const QString &proposed);
+// Device files of a gear library ("CSV files" and "all files"): several to
+// open, one to save; and a folder to read whole. Empty when cancelled. A
+// test's next file name answers them too (several names joined by '\n').
+QStringList openCsvNames(QWidget *parent);
+QString openFolderName(QWidget *parent);
+QString saveCsvName(QWidget *parent, const QString &proposed);
 
 // Test hooks.
 struct Shown {

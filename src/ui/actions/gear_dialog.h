@@ -1,0 +1,55 @@
+#pragma once
+// Gear… (Ctrl+G): the player's gear library. The devices imported from
+// device files (files, a folder, or files dropped on the dialog) with the
+// report of each import; the rig, which device listens on each MIDI
+// channel; and the player's own names, exported as a device file to share.
+// Every change is kept at once; nothing here touches the settings.
+#include <QDialog>
+#include <array>
+
+class QComboBox;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+
+namespace bq {
+
+class GearNames;
+
+class GearDialog : public QDialog {
+    Q_OBJECT
+public:
+    GearDialog(GearNames &gear, QWidget *parent);
+
+    void importPaths(const QStringList &paths);
+    void importFiles();
+    void importFolder();
+    void addOwnName();
+    void editOwnName();
+    void removeOwnName();
+    void exportOwnNames();
+
+    QTabWidget *tabs = nullptr;
+    QListWidget *devices = nullptr;
+    QPlainTextEdit *report = nullptr;
+    std::array<QComboBox *, 16> channelDevices{};
+    QTreeWidget *ownNames = nullptr;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    QWidget *buildDevices();
+    QWidget *buildRig();
+    QWidget *buildOwnNames();
+    void showLibrary();
+
+    GearNames &gear;
+    QPushButton *edit = nullptr;
+    QPushButton *remove = nullptr;
+};
+
+} // namespace bq
