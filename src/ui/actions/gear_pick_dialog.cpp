@@ -140,25 +140,30 @@ void GearPickDialog::filter(const QString &text)
         return needle.isEmpty() || item->text(0).contains(needle, Qt::CaseInsensitive)
                || item->text(1).contains(needle, Qt::CaseInsensitive);
     };
+    // The first control or value that matches by itself becomes current.
     QTreeWidgetItem *first = nullptr;
+    const auto offer = [&](QTreeWidgetItem *item) {
+        if (!first && matches(item))
+            first = item;
+    };
     for (int g = 0; g < list->topLevelItemCount(); ++g) {
         QTreeWidgetItem *group = list->topLevelItem(g);
         const bool groupMatches = !needle.isEmpty() && group->text(0).contains(needle, Qt::CaseInsensitive);
         bool any = false;
         for (int c = 0; c < group->childCount(); ++c) {
             QTreeWidgetItem *control = group->child(c);
-            bool valueShown = false;
+            offer(control);
+            bool valueMatches = false;
             for (int v = 0; v < control->childCount(); ++v) {
                 QTreeWidgetItem *value = control->child(v);
-                const bool shown = groupMatches || matches(control) || matches(value);
-                value->setHidden(!shown);
-                valueShown = valueShown || (shown && !needle.isEmpty() && matches(value));
+                offer(value);
+                valueMatches = valueMatches || (!needle.isEmpty() && matches(value));
             }
-            const bool shown = groupMatches || matches(control) || valueShown;
+            const bool shown = groupMatches || matches(control) || valueMatches;
             control->setHidden(!shown);
-            control->setExpanded(valueShown);
-            if (shown && !first)
-                first = control;
+            for (int v = 0; v < control->childCount(); ++v)
+                control->child(v)->setHidden(!shown);
+            control->setExpanded(valueMatches);
             any = any || shown;
         }
         group->setHidden(!any);

@@ -1,0 +1,283 @@
+// The gear's names in the window: the normal-press panel names the selected
+// button's commands and follows the numbers as they are typed; a control
+// picked by name sets the numbers as one undo step; an own name entered in
+// Gear… wins over the device file's; an import through Gear… reports each
+// file, and a refused file leaves the library as it was.
+#include "actions/gear_dialog.h"
+#include "actions/gear_pick_dialog.h"
+#include "actions/own_name_dialog.h"
+#include "document/gear_names.h"
+#include "panels/button_pages.h"
+#include "panels/normal_press_panel.h"
+#include "widgets/command_row.h"
+#include "widgets/drag.h"
+#include "widgets/number_field.h"
+#include "history_fixture.h"
+#include "user_actions.h"
+#include "window_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using namespace bq;
+using bq::test::child;
+using bq::test::choose;
+using bq::test::click;
+using bq::test::onModal;
+using bq::test::retype;
+
+namespace {
+
+// Typed key by key, letters beyond ASCII included.
+void typeText(QWidget *field, const QString &text)
+{
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+        QApplication::sendEvent(field, &release);
+    }
+}
+
+QString fixture(const char *name) { return QStringLiteral(BQ_SOURCE_DIR "/tests/gui/gear/") + QLatin1String(name); }
+const QString kDevice = QStringLiteral("Quarnel Test Drive Böx");
+
+} // namespace
+
+class TestGearNames : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<MainWindow> w;
+
+    NormalPressPanel *panel() { return test::part<NormalPressPanel>(&*w); }
+    CommandRow *row(int r) { return panel()->rows[r]; }
+    QString nameShown(int r) { return panel()->gearNames[r]->toolTip(); }
+    const Cmd &slot(int r) { return w->document().model.ias[w->document().model.knop].cmd[r]; }
+    int steps() { return w->document().undoStack().count(); }
+
+    // The row's menu, opened as a right click or Shift+F10 opens it.
+    QMenu *rowMenu(int r, bool byKey)
+    {
+        NumberField *field = row(r)->field1;
+        if (byKey) {
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            QTest::mouseClick(w->windowHandle(), Qt::RightButton, {}, field->mapTo(w.get(), field->rect().center()));
+        }
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || menu->objectName() != QLatin1String("menu_command") || !QTest::qWaitForWindowExposed(menu))
+            return nullptr;
+        return menu;
+    }
+    static void chooseIn(QMenu *menu, const char *action)
+    {
+        QAction *a = menu->findChild<QAction *>(QLatin1String(action));
+        QVERIFY(a && a->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    }
+    // Ctrl+G opens Gear…; `user` works in it.
+    bool inGearDialog(const std::function<void(GearDialog *)> &user)
+    {
+        return onModal<GearDialog>([this] { QTest::keyClick(test::keyTarget(w.get()), Qt::Key_G, Qt::ControlModifier); }, user);
+    }
+    void setCommand(int r, const QString &command, int first, int second)
+    {
+        QVERIFY(choose(row(r)->commandList, command));
+        retype(row(r)->field1, QString::number(first));
+        retype(row(r)->field2, QString::number(second));
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_DATA_HOME", home->path().toLocal8Bit());
+        // The player's library, as an earlier run left it: the device on channel 1.
+        {
+            GearNames gear;
+            QCOMPARE(gear.import({fixture("drive-box.csv")}).devicesAdded, 1);
+            gear.setChannelDevice(1, kDevice);
+        }
+        w = test::startedWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        click(test::part<ButtonPages>(&*w)->button_knop[0]);
+    }
+    void cleanup()
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        w.reset();
+        home.reset();
+        dialogs::takeShown();
+        dialogs::forgetAnswers();
+    }
+
+    // What the row shows beside its numbers, typed and not yet committed;
+    // nothing where the library names nothing.
+    void panelNamesWhatIsTyped_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("nameOf21"); // after the first number is typed again as 21
+        QTest::newRow("cc on its channel") << "CC On/Off" << 69 << 1 << "Drive" << "Delay Mix";
+        QTest::newRow("cc on another channel") << "CC On/Off" << 69 << 2 << "" << "";
+        QTest::newRow("cc the device does not name") << "CC Off/On" << 5 << 1 << "" << "Delay Mix";
+        QTest::newRow("cc value with its usage label") << "CC Value" << 20 << 1 << "Delay Time: 1/4"
+                                                       << "Delay Mix: dry to wet";
+        QTest::newRow("cc value in a labelled range") << "CC Value" << 70 << 100 << "Gain Boost: on"
+                                                      << "Delay Mix: dry to wet";
+        QTest::newRow("program change: the file names none") << "Preset (PC)" << 69 << 1 << "" << "";
+    }
+    void panelNamesWhatIsTyped()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(QString, name);
+        QFETCH(QString, nameOf21);
+        const auto line = [](const QString &words) { return words.isEmpty() ? QString() : QStringLiteral("3  %1").arg(words); };
+        setCommand(2, command, first, second);
+        QCOMPARE(nameShown(2), line(name));
+        QCOMPARE(panel()->gearNames[2]->text(), line(name));
+        // Typing on: the name follows the number before anything is committed.
+        const int stepsBefore = steps();
+        retype(row(2)->field1, QStringLiteral("21"));
+        QCOMPARE(steps(), stepsBefore);
+        QCOMPARE(nameShown(2), line(nameOf21));
+        // The other rows name nothing.
+        QCOMPARE(nameShown(0), QString());
+    }
+
+    // A control chosen by name from the row's menu puts its numbers into the
+    // row; for CC Value a labelled value sets the value too. One undo step
+    // takes both back.
+    void pickByNameIsOneUndoStep_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("cc");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("cc on/off, right click") << "CC On/Off" << false << "drive" << 69 << 1 << "Drive";
+        QTest::newRow("cc value with its value, shift+f10") << "CC Value" << true << "1/2" << 20 << 2
+                                                            << "Delay Time: 1/2";
+    }
+    void pickByNameIsOneUndoStep()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, byKey);
+        QFETCH(QString, search);
+        QFETCH(int, cc);
+        QFETCH(int, second);
+        QFETCH(QString, name);
+        QVERIFY(choose(row(0)->commandList, command));
+        const Cmd before = slot(0);
+        const int stepsBefore = steps();
+        QMenu *menu = rowMenu(0, byKey);
+        QVERIFY(menu);
+        const bool seen = onModal<GearPickDialog>([&] { chooseIn(menu, "action_pick_by_name"); },
+                                                  [&](GearPickDialog *pick) {
+                                                      QTest::keyClicks(pick->search, search);
+                                                      QTest::keyClick(pick->search, Qt::Key_Return);
+                                                  });
+        QVERIFY(seen);
+        QCOMPARE(row(0)->value1(), cc);
+        QCOMPARE(row(0)->value2(), second);
+        QCOMPARE(slot(0).cc, cc);
+        QCOMPARE(slot(0).ch, second);
+        QCOMPARE(nameShown(0), QStringLiteral("1  %1").arg(name));
+        QCOMPARE(steps(), stepsBefore + 1);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        test::pressUndo(w.get());
+        QCOMPARE(steps(), stepsBefore + 1);
+        QCOMPARE(w->document().undoStack().index(), stepsBefore);
+        QCOMPARE(slot(0).cc, before.cc);
+        QCOMPARE(slot(0).ch, before.ch);
+        QCOMPARE(row(0)->value1(), before.cc);
+    }
+
+    // An own name, from the Gear… dialog or from the row's "Name this…",
+    // wins over the file's name and shows at once.
+    void ownNameWins_data()
+    {
+        QTest::addColumn<bool>("fromRow");
+        QTest::newRow("gear dialog") << false;
+        QTest::newRow("name this") << true;
+    }
+    void ownNameWins()
+    {
+        QFETCH(bool, fromRow);
+        setCommand(1, QStringLiteral("CC On/Off"), 69, 1);
+        QCOMPARE(nameShown(1), QStringLiteral("2  Drive"));
+        const int stepsBefore = steps();
+        const auto enterName = [](OwnNameDialog *d) {
+            d->channel->setValue(1);
+            QVERIFY(choose(d->kind, QStringLiteral("CC")));
+            retype(d->number, QStringLiteral("69"));
+            typeText(d->text, QStringLiteral("Fuzz Fäce"));
+            click(d->findChild<QPushButton *>(QStringLiteral("button_own_name_ok")));
+        };
+        if (fromRow) {
+            QMenu *menu = rowMenu(1, false);
+            QVERIFY(menu);
+            QVERIFY(onModal<OwnNameDialog>([&] { chooseIn(menu, "action_name_this"); }, enterName));
+        } else {
+            QVERIFY(inGearDialog([&](GearDialog *d) {
+                d->tabs->setCurrentIndex(2);
+                auto *add = d->findChild<QPushButton *>(QStringLiteral("button_own_name_add"));
+                QVERIFY(onModal<OwnNameDialog>([&] { click(add); }, enterName));
+                QCOMPARE(d->ownNames->topLevelItemCount(), 1);
+                QCOMPARE(d->ownNames->topLevelItem(0)->text(3), QStringLiteral("Fuzz Fäce"));
+            }));
+        }
+        QCOMPARE(nameShown(1), QStringLiteral("2  Fuzz Fäce"));
+        // A name is no edit of the settings.
+        QCOMPARE(steps(), stepsBefore);
+    }
+
+    // Files imported through Gear… are reported one by one; a refused file
+    // names its line and leaves the library exactly as it was.
+    void importReportsEachFile()
+    {
+        QVERIFY(inGearDialog([&](GearDialog *d) {
+            const GearLibrary before = test::part<GearNames>(w.get())->library();
+            dialogs::setNextFileName(fixture("broken-box.csv"));
+            click(d->findChild<QPushButton *>(QStringLiteral("button_gear_import_files")));
+            const QString report = d->report->toPlainText();
+            QVERIFY2(report.contains(QStringLiteral("broken-box.csv line 3")), qPrintable(report));
+            QVERIFY(test::part<GearNames>(w.get())->library() == before);
+            QCOMPARE(d->devices->count(), 1);
+
+            dialogs::setNextFileName(fixture("drive-box.csv") + QLatin1Char('\n') + fixture("broken-box.csv"));
+            click(d->findChild<QPushButton *>(QStringLiteral("button_gear_import_files")));
+            QVERIFY(d->report->toPlainText().contains(kDevice + QStringLiteral(": 4 named controls")));
+            QVERIFY(d->report->toPlainText().contains(QStringLiteral("1 device added")));
+            QCOMPARE(d->devices->count(), 1);
+            // The rig keeps its device across the import.
+            QCOMPARE(d->channelDevices[0]->currentText(), kDevice);
+            QVERIFY(choose(d->channelDevices[0], QStringLiteral("none")));
+        }));
+        setCommand(0, QStringLiteral("CC On/Off"), 69, 1);
+        QCOMPARE(nameShown(0), QString());
+    }
+};
+
+QTEST_MAIN(TestGearNames)
+#include "test_gear_names.moc"
