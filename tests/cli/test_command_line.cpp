@@ -627,10 +627,10 @@ void TestCommandLine::gearNamesInShowDiffAndSheet()
     QCOMPARE(run({"gear", "name", "1", "pc", "5", "Clean Rhythm"}, env).status, 0);
 
     HexImage image = fixture::blankImage();
-    const int slots[][3] = {{2, 20, 1}, {6, 20, 1}, {2, 22, 1}, {1, 5, 1}, {6, 21, 90}, {2, 20, 2}};
+    const int commands[][3] = {{2, 20, 1}, {6, 20, 1}, {2, 22, 1}, {1, 5, 1}, {6, 21, 90}, {2, 20, 2}};
     for (int j = 0; j < 6; ++j)
         for (int k = 0; k < 3; ++k)
-            fixture::setByte(image, 0, 3 * j + k, slots[j][k]);
+            fixture::setByte(image, 0, 3 * j + k, commands[j][k]);
     fixture::setByte(image, 6, 23, 1); // the Primary External Device on channel 1
     const QString file = write(dir, "named.hex", image);
     const QString lines = QString::fromUtf8("    1: CC On/Off cc 20 ch 1 — Zeit\n"
@@ -660,11 +660,14 @@ void TestCommandLine::gearNamesInShowDiffAndSheet()
     const Run sheet = run({"sheet", file, "-o", pdf}, env);
     QVERIFY2(sheet.status == 0, sheet.err.constData());
     if (const std::optional<QString> text = test::pdfText(pdf)) {
-        for (const QString &line : {QString::fromUtf8("1: CC On/Off cc 20 ch 1 — Zeit"),
-                                    QString::fromUtf8("2: CC Value cc 20 value 1 — Zeit: Läng"),
-                                    QString::fromUtf8("4: Preset (PC) 5 ch 1 — Clean Rhythm")})
-            QVERIFY2(text->contains(line), qPrintable(*text));
-        QVERIFY(text->contains(QStringLiteral("3: CC On/Off cc 22 ch 1\n")));
+        // Long lines wrap in their column.
+        const QString words = text->simplified();
+        for (const QString &line : {QString::fromUtf8("1: CC On/Off cc 20 ch 1 — Zeit 2:"),
+                                    QString::fromUtf8("2: CC Value cc 20 value 1 — Zeit: Läng 3:"),
+                                    QString::fromUtf8("3: CC On/Off cc 22 ch 1 4:"),
+                                    QString::fromUtf8("4: Preset (PC) 5 ch 1 — Clean Rhythm 5:"),
+                                    QString::fromUtf8("5: CC Value cc 21 value 90 — Verzögerung, lang 6:")})
+            QVERIFY2(words.contains(line), qPrintable(line));
     }
 }
 
