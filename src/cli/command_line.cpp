@@ -103,6 +103,8 @@ const std::vector<Subcommand> &subcommands()
         {"import-button", "BUTTON.json N [--onto BASE.hex] -o OUT.hex",
          "The button file put onto IA N of a copy of BASE (or of the template), as Paste does.", false,
          runImportButton},
+        {"gear", "import PATH... | list | channel N DEVICE | name N cc|pc NUMBER TEXT | export FILE.csv",
+         "The gear library that names each command's target in show, diff and sheet.", false, runGear},
     };
     return table;
 }

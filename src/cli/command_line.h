@@ -1,6 +1,6 @@
 #pragma once
 // The command line of the editor: `brisko-quarnel check FILE`, `show`,
-// `diff`, `import`, `sheet`, `read`, `send`, `firmware`, `--help` and
+// `diff`, `import`, `sheet`, `read`, `send`, `firmware`, `gear`, `--help` and
 // `--version`. Exit status 0 on success, 1 on a refusal or a difference,
 // 2 on a usage error; messages go to stderr, results to stdout.
 #include <optional>

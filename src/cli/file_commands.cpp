@@ -2,6 +2,7 @@
 #include "formats/settings_diff.h"
 #include "formats/settings_json.h"
 #include "formats/settings_words.h"
+#include "gear/gear_storage.h"
 #include "sheet/settings_sheet.h"
 #include "subcommands.h"
 #include "transfer/file_transfer.h"
@@ -49,6 +50,17 @@ bool readJsonFile(const QString &path, QByteArray &json)
     return true;
 }
 
+// The gear library that names commands in words; without one (or when it
+// cannot be read, said) the words carry no names.
+GearLibrary gearLibrary()
+{
+    GearLibrary library;
+    QString error;
+    if (!loadGear(library, gearFolder(), &error))
+        say(error + QStringLiteral(" Commands are shown without names."));
+    return library;
+}
+
 } // namespace
 
 int runCheck(const QStringList &arguments)
@@ -72,7 +84,12 @@ int runShow(const QStringList &arguments)
     Model model;
     if (!loadSettings(parser.positionalArguments()[0], image, model))
         return Refused;
-    print(parser.isSet(json) ? settingsJson(model) : settingsText(model).toUtf8());
+    if (parser.isSet(json)) {
+        print(settingsJson(model));
+    } else {
+        const GearLibrary gear = gearLibrary();
+        print(settingsText(model, &gear).toUtf8());
+    }
     return Success;
 }
 
@@ -91,7 +108,8 @@ int runDiff(const QStringList &arguments)
     const QStringList files = parser.positionalArguments();
     if (!loadSettings(files[0], imageA, a) || !loadSettings(files[1], imageB, b))
         return Refused;
-    const QStringList differences = settingsDifferences(a, b);
+    const GearLibrary gear = gearLibrary();
+    const QStringList differences = settingsDifferences(a, b, &gear);
     printLines(differences);
     const QStringList other = unnamedByteDifferences(imageA, imageB);
     if (parser.isSet(bytes)) {
@@ -160,7 +178,8 @@ int runSheet(const QStringList &arguments)
     Model model;
     if (!loadSettings(file, image, model))
         return Refused;
-    if (const Outcome written = writeSettingsSheet(model, out, QFileInfo(file).fileName()); !written.ok) {
+    const GearLibrary gear = gearLibrary();
+    if (const Outcome written = writeSettingsSheet(model, out, QFileInfo(file).fileName(), &gear); !written.ok) {
         say(written.message);
         return Refused;
     }

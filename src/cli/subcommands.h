@@ -70,5 +70,6 @@ int runExportPage(const QStringList &arguments);
 int runImportPage(const QStringList &arguments);
 int runExportButton(const QStringList &arguments);
 int runImportButton(const QStringList &arguments);
+int runGear(const QStringList &arguments);
 
 } // namespace bq::cli

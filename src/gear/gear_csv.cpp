@@ -174,7 +174,8 @@ bool splitRecords(const QByteArray &bytes, qsizetype start, std::vector<Record> 
     return true;
 }
 
-QString text(const QByteArray &field) { return QString::fromUtf8(field).trimmed(); }
+// Names are shown on one line: line breaks and runs of spaces become one space.
+QString text(const QByteArray &field) { return QString::fromUtf8(field).simplified(); }
 
 bool allEmpty(const Record &r)
 {
@@ -280,7 +281,7 @@ std::vector<GearValueLabel> parseUsage(const QString &usage)
         const int colon = raw.indexOf(QLatin1Char(':'));
         if (colon < 0)
             continue;
-        const QString label = raw.mid(colon + 1).trimmed();
+        const QString label = raw.mid(colon + 1).simplified();
         const QRegularExpressionMatch m = values.match(raw.left(colon).trimmed());
         if (label.isEmpty() || !m.hasMatch())
             continue;
@@ -391,7 +392,7 @@ GearCsvResult readGearCsv(const QByteArray &bytes, const QString &fileName)
             continue;
         }
         if (cc) {
-            addControl(device, index, *cc, section, name, text(row.fields[Description]), std::move(values));
+            addControl(device, index, *cc, section, name, QString::fromUtf8(row.fields[Description]).trimmed(), std::move(values));
         } else if (section.compare(kProgramSection, Qt::CaseInsensitive) == 0) {
             for (GearValueLabel &v : values)
                 if (!v.continuous)

@@ -59,7 +59,9 @@ GearDevice deviceFrom(const QJsonObject &o)
 
 QString gearFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/gear");
+    // Beside the recovery file and Tavik's history, whatever the program's name
+    // (the window, the console program and the tests share one library).
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/brisko-quarnel/gear");
 }
 
 bool loadGear(GearLibrary &library, const QString &folder, QString *error)

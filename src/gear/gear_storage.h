@@ -7,7 +7,7 @@
 
 namespace bq {
 
-QString gearFolder(); // QStandardPaths::AppDataLocation + "/gear"
+QString gearFolder(); // the user's data folder of the editor + "/gear"
 // An empty library and true when the folder holds none yet.
 bool loadGear(GearLibrary &library, const QString &folder, QString *error);
 bool saveGear(const GearLibrary &library, const QString &folder, QString *error);

@@ -101,12 +101,12 @@ qreal drawLines(QPainter &p, qreal x, qreal y, qreal width, const QStringList &l
     return y;
 }
 
-void drawButtonWords(QPainter &p, const Model &model, int page)
+void drawButtonWords(QPainter &p, const Model &model, int page, const GearLibrary *gear)
 {
     // Two columns: switches 1 to 3, then 4 to 6.
     qreal y = 0;
     for (int pos = 0; pos < 6; ++pos) {
-        const ButtonWords w = buttonWords(model, page * 6 + pos);
+        const ButtonWords w = buttonWords(model, page * 6 + pos, gear);
         const qreal x = kWordsLeft + (pos / 3) * (kColumnW + 16);
         if (pos % 3 == 0)
             y = kDevice.top();
@@ -121,18 +121,18 @@ void drawButtonWords(QPainter &p, const Model &model, int page)
     }
 }
 
-void drawButtonPage(QPainter &p, const Model &model, int page, const QString &source)
+void drawButtonPage(QPainter &p, const Model &model, int page, const QString &source, const GearLibrary *gear)
 {
     drawHeader(p, pageHeading(model, page), source);
     drawDevice(p, model, page);
-    drawButtonWords(p, model, page);
+    drawButtonWords(p, model, page, gear);
 }
 
-void drawOptionsPage(QPainter &p, const Model &model, const QString &source)
+void drawOptionsPage(QPainter &p, const Model &model, const QString &source, const GearLibrary *gear)
 {
     drawHeader(p, QStringLiteral("Exp. Input and Global"), source);
     const qreal columnW = (kPageW - 2 * kMargin - 30) / 2;
-    QStringList input = inputWords(model);
+    QStringList input = inputWords(model, gear);
     p.setPen(Qt::black);
     qreal y = drawLines(p, kMargin, kDevice.top(), columnW, {QStringLiteral("Exp. Input: ") + input.takeFirst()},
                         font(13, true));
@@ -151,7 +151,8 @@ QString sheetNameFor(const QString &settingsFile)
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".pdf"));
 }
 
-Outcome writeSettingsSheet(const Model &model, const QString &pdfPath, const QString &source)
+Outcome writeSettingsSheet(const Model &model, const QString &pdfPath, const QString &source,
+                           const GearLibrary *gear)
 {
     QSaveFile file(pdfPath);
     if (!file.open(QIODevice::WriteOnly))
@@ -168,10 +169,10 @@ Outcome writeSettingsSheet(const Model &model, const QString &pdfPath, const QSt
             return Outcome::failure(QStringLiteral("Could not draw the sheet \"%1\".").arg(pdfPath));
         p.setRenderHint(QPainter::Antialiasing);
         for (int page = 0; page < PAGES; ++page) {
-            drawButtonPage(p, model, page, source);
+            drawButtonPage(p, model, page, source, gear);
             writer.newPage();
         }
-        drawOptionsPage(p, model, source);
+        drawOptionsPage(p, model, source, gear);
     }
     if (!file.commit())
         return Outcome::failure(QStringLiteral("Could not save \"%1\":\n%2").arg(pdfPath, file.errorString()));

@@ -137,6 +137,46 @@ QString write(const QTemporaryDir &dir, const QString &name, const HexImage &ima
 
 QJsonObject jsonOf(const QByteArray &text) { return QJsonDocument::fromJson(text).object(); }
 
+// A user of their own: the gear library lives in their data folder.
+QProcessEnvironment userEnv(const QTemporaryDir &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    return env;
+}
+
+const QByteArray kGearHeader =
+    "manufacturer,device,section,parameter_name,parameter_description,cc_msb,cc_lsb,cc_min_value,cc_max_value,"
+    "cc_default_value,nrpn_msb,nrpn_lsb,nrpn_min_value,nrpn_max_value,nrpn_default_value,orientation,notes,usage\r\n";
+
+QByteArray gearRow(const QByteArray &maker, const QByteArray &device, const QByteArray &name, const QByteArray &cc,
+                   const QByteArray &usage = {})
+{
+    return maker + ',' + device + ",Main," + name + ",," + cc + ",,0,127,,,,,,,0-based,," + usage + "\r\n";
+}
+
+// A small database as it comes unpacked: folders per maker, a byte-order
+// mark, a triggers file, and one broken file.
+QString writeGearDatabase(const QTemporaryDir &dir)
+{
+    const QString root = dir.filePath("db");
+    auto put = [&](const QString &name, const QByteArray &bytes) { fixture::writeFile(root + '/' + name, bytes); };
+    QDir().mkpath(root + "/Vormann");
+    QDir().mkpath(root + "/Acme");
+    QDir().mkpath(root + "/Zed");
+    QDir().mkpath(root + QString::fromUtf8("/Ōtaki"));
+    put("Vormann/Echo Two.csv", "\xEF\xBB\xBF" + kGearHeader + gearRow("Vormann", "Echo Two", "Delay Time", "20", "0: 1/4; 1: 1/8; 2~127: Free")
+                                  + gearRow("Vormann", "Echo Two", "Freeze", "80", "0-63: Off; 64-127: On"));
+    put("Vormann/Echo Two XL.csv", kGearHeader + gearRow("Vormann", "Echo Two XL", "Tempo", "20"));
+    put("Vormann/Twin.csv", kGearHeader + gearRow("Vormann", "Twin", "Mix", "7"));
+    put("Acme/Twin.csv", kGearHeader + gearRow("Acme", "Twin", "Mix", "7"));
+    put("Vormann/Kit.triggers.csv", "manufacturer,device,section,sound_name\r\n");
+    put("Zed/Broken.csv", kGearHeader + gearRow("Zed", "Broken", "Gain", "9") + gearRow("Zed", "Broken", "Level", "200"));
+    put(QString::fromUtf8("Ōtaki/Ēcho Läb.csv"), kGearHeader + gearRow("Ōtaki", "Ēcho Läb", "Zeit", "20", "0: Kürz; 1: Läng; 2~127: Frei")
+                                                 + "\"Ōtaki\",Ēcho Läb,Main,\"Verzögerung,\r\nlang\",,21,,0,127,,,,,,,0-based,,\r\n");
+    return root;
+}
+
 } // namespace
 
 class TestCommandLine : public QObject {
@@ -152,6 +192,11 @@ private slots:
     void diffInWords();
     void sheetHoldsEveryNameAndCommand();
     void readAndSendThroughAvrdude();
+    void gearLibrary_data();
+    void gearLibrary();
+    void gearOwnNamesTravel();
+    void gearNamesInShowDiffAndSheet();
+    void gearNamesNeverChangeTheBytes();
 
 private:
     QTemporaryDir dir;
@@ -442,6 +487,209 @@ void TestCommandLine::readAndSendThroughAvrdude()
     QVERIFY2(failed.err.contains("Reading from Tavik failed; nothing was changed."), failed.err.constData());
     QVERIFY(!QFileInfo::exists(home.filePath("never.hex")));
 #endif
+}
+
+
+
+void TestCommandLine::gearLibrary_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err"); // stderr contains this
+    QTest::addColumn<QString>("listed"); // a line `gear list` then shows; "" when the library is as it was
+
+    QTest::newRow("a device by its name alone") << QStringList{"channel", "1", "Echo", "Two"} << 0
+                                                << QByteArray("Channel 1: Vormann Echo Two\n") << QByteArray()
+            << "  1: Vormann Echo Two";
+    QTest::newRow("as the list shows it, any case") << QStringList{"channel", "2", "vormann echo two xl"} << 0
+                                                    << QByteArray("Channel 2: Vormann Echo Two XL\n") << QByteArray()
+            << "  2: Vormann Echo Two XL";
+    QTest::newRow("part of a name that only one has") << QStringList{"channel", "16", "Läb"} << 0
+                                                      << QString::fromUtf8("Channel 16: Ōtaki Ēcho Läb\n").toUtf8() << QByteArray()
+            << QString::fromUtf8("  16: Ōtaki Ēcho Läb");
+    QTest::newRow("a name several devices have") << QStringList{"channel", "1", "Twin"} << 1 << QByteArray()
+                                                 << QByteArray("\"Twin\" fits several devices; say which:\n  Acme Twin\n  Vormann Twin\n")
+            << QString();
+    QTest::newRow("part of several names") << QStringList{"channel", "1", "Echo"} << 1 << QByteArray()
+                                           << QByteArray("fits several devices")
+            << QString();
+    QTest::newRow("a device not in the library") << QStringList{"channel", "1", "Broken"} << 1 << QByteArray()
+                                                 << QByteArray("No device \"Broken\" in the gear library")
+            << QString();
+    QTest::newRow("none clears") << QStringList{"channel", "3", "none"} << 0 << QByteArray("Channel 3: none\n") << QByteArray()
+            << QString();
+    QTest::newRow("channel 17") << QStringList{"channel", "17", "Twin"} << 2 << QByteArray()
+                                << QByteArray("'17' is not a MIDI channel (1 to 16).")
+            << QString();
+    QTest::newRow("no device") << QStringList{"channel", "1"} << 2 << QByteArray() << QByteArray("Missing arguments.")
+            << QString();
+    QTest::newRow("own name of a CC") << QStringList{"name", "2", "cc", "80", "Freeze", "Hold"} << 0
+                                      << QByteArray("Channel 2 cc 80: Freeze Hold\n") << QByteArray()
+            << "  channel 2 cc 80: Freeze Hold";
+    QTest::newRow("own name of a PC") << QStringList{"name", "1", "PC", "0", "Clean"} << 0
+                                      << QByteArray("Channel 1 pc 0: Clean\n") << QByteArray()
+            << "  channel 1 pc 0: Clean";
+    QTest::newRow("no text removes") << QStringList{"name", "1", "pc", "9"} << 0
+                                     << QByteArray("Channel 1 pc 9: own name removed\n") << QByteArray()
+            << QString();
+    QTest::newRow("neither cc nor pc") << QStringList{"name", "1", "nrpn", "9", "x"} << 2 << QByteArray()
+                                       << QByteArray("'nrpn' is neither cc nor pc.")
+            << QString();
+    QTest::newRow("number 128") << QStringList{"name", "1", "cc", "128", "x"} << 2 << QByteArray()
+                                << QByteArray("'128' is not a cc number (0 to 127).")
+            << QString();
+    QTest::newRow("export nothing") << QStringList{"export", dir.filePath("none.csv")} << 1 << QByteArray()
+                                    << QByteArray("No own names to export")
+            << QString();
+    QTest::newRow("unknown") << QStringList{"frob"} << 2 << QByteArray() << QByteArray("'frob' is not a gear command.")
+            << QString();
+    QTest::newRow("nothing to do") << QStringList{} << 2 << QByteArray() << QByteArray("Usage: brisko-quarnel gear import PATH...")
+            << QString();
+    QTest::newRow("import nothing") << QStringList{"import"} << 2 << QByteArray() << QByteArray("Missing PATH")
+            << QString();
+    QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("Usage: brisko-quarnel gear import PATH...") << QByteArray()
+            << QString();
+}
+
+void TestCommandLine::gearLibrary()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    QFETCH(QString, listed);
+    QTemporaryDir home;
+    const QProcessEnvironment env = userEnv(home);
+    const QString db = writeGearDatabase(home);
+    const Run imported = run({"gear", "import", db}, env);
+    const QString sep = QDir::toNativeSeparators("/");
+    const QString root = QDir::toNativeSeparators(db) + sep;
+    QCOMPARE(QString::fromUtf8(imported.out),
+             QStringLiteral("Acme Twin: 1 named control\n"
+                            "Vormann Echo Two XL: 1 named control\n"
+                            "Vormann Echo Two: 2 named controls\n"
+                            "%1Vormann%2Kit.triggers.csv: drum-note triggers, skipped (they name notes, not CCs)\n"
+                            "Vormann Twin: 1 named control\n"
+                            "%1Zed%2Broken.csv line 3: refused: CC number \"200\" is not 0 to 127\n")
+                     .arg(root, sep)
+                 + QString::fromUtf8("Ōtaki Ēcho Läb: 2 named controls\n"
+                                     "5 added, 1 skipped, 1 refused.\n"));
+    QCOMPARE(imported.status, 1); // a file was refused; the others are in
+    const Run before = run({"gear", "list"}, env);
+
+    const Run r = run(QStringList{"gear"} + arguments, env);
+    QVERIFY2(r.status == status, r.err.constData());
+    QVERIFY2(r.err.contains(err), r.err.constData());
+    if (status == 0 && arguments.value(0) != "--help")
+        QCOMPARE(r.out, out);
+    else
+        QVERIFY2(r.out.startsWith(out), r.out.constData());
+
+    // What `list` shows after it: the change, or nothing changed at all.
+    const Run after = run({"gear", "list"}, env);
+    QCOMPARE(after.status, 0);
+    if (listed.isEmpty())
+        QCOMPARE(after.out, before.out);
+    else
+        QVERIFY2(QString::fromUtf8(after.out).split('\n').contains(listed), after.out.constData());
+}
+
+void TestCommandLine::gearOwnNamesTravel()
+{
+    QTemporaryDir home;
+    const QProcessEnvironment env = userEnv(home);
+    QCOMPARE(run({"gear", "list"}, env).out, QByteArray("Devices: none\nChannels: none set\nOwn names: none\n"));
+    QCOMPARE(run({"gear", "name", "1", "pc", "5", "Clean; Rhythm"}, env).status, 0);
+    QCOMPARE(run({"gear", "name", "2", "cc", "80", QString::fromUtf8("Frēeze, \"long\"")}, env).status, 0);
+    const QString csv = home.filePath("mine.csv");
+    const Run exported = run({"gear", "export", csv}, env);
+    QCOMPARE(exported.status, 0);
+    const QByteArray list = run({"gear", "list"}, env).out;
+    QCOMPARE(QString::fromUtf8(list), QString::fromUtf8("Devices: none\nChannels: none set\nOwn names:\n"
+                                                        "  channel 1 pc 5: Clean; Rhythm\n"
+                                                        "  channel 2 cc 80: Frēeze, \"long\"\n"));
+
+    // A bandmate imports the file: the same own names.
+    QTemporaryDir other;
+    const Run imported = run({"gear", "import", csv}, userEnv(other));
+    QCOMPARE(imported.status, 0);
+    QVERIFY2(imported.out.startsWith("Own names: 2 names (from "), imported.out.constData());
+    QCOMPARE(run({"gear", "list"}, userEnv(other)).out, list);
+}
+
+void TestCommandLine::gearNamesInShowDiffAndSheet()
+{
+    QTemporaryDir home;
+    const QProcessEnvironment env = userEnv(home);
+    run({"gear", "import", writeGearDatabase(home)}, env);
+    QCOMPARE(run({"gear", "channel", "1", QString::fromUtf8("Ēcho Läb")}, env).status, 0);
+    QCOMPARE(run({"gear", "name", "1", "pc", "5", "Clean Rhythm"}, env).status, 0);
+
+    HexImage image = fixture::blankImage();
+    const int commands[][3] = {{2, 20, 1}, {6, 20, 1}, {2, 22, 1}, {1, 5, 1}, {6, 21, 90}, {2, 20, 2}};
+    for (int j = 0; j < 6; ++j)
+        for (int k = 0; k < 3; ++k)
+            fixture::setByte(image, 0, 3 * j + k, commands[j][k]);
+    fixture::setByte(image, 6, 23, 1); // the Primary External Device on channel 1
+    const QString file = write(dir, "named.hex", image);
+    const QString lines = QString::fromUtf8("    1: CC On/Off cc 20 ch 1 — Zeit\n"
+                                            "    2: CC Value cc 20 value 1 — Zeit: Läng\n"
+                                            "    3: CC On/Off cc 22 ch 1\n"
+                                            "    4: Preset (PC) 5 ch 1 — Clean Rhythm\n"
+                                            "    5: CC Value cc 21 value 90 — Verzögerung, lang\n"
+                                            "    6: CC On/Off cc 20 ch 2\n");
+    const Run shown = run({"show", file}, env);
+    QCOMPARE(shown.status, 0);
+    QVERIFY2(QString::fromUtf8(shown.out).contains(lines), shown.out.constData());
+    // Without a library, the same words without names.
+    QString bare = lines;
+    bare.remove(QRegularExpression(QString::fromUtf8(" — [^\n]*")));
+    QVERIFY(QString::fromUtf8(run({"show", file}).out).contains(bare));
+
+    HexImage changed = image;
+    fixture::setByte(changed, 0, 1, 21);
+    fixture::setByte(changed, 0, 5, 0);
+    const Run diff = run({"diff", file, write(dir, "named2.hex", changed)}, env);
+    QCOMPARE(diff.status, 1);
+    QCOMPARE(QString::fromUtf8(diff.out),
+             QString::fromUtf8("Page 1, IA 1: command 1 CC On/Off cc 20 → cc 21 — Zeit → Verzögerung, lang\n"
+                               "Page 1, IA 1: command 2 CC Value value 1 → value 0 — Zeit: Läng → Zeit: Kürz\n"));
+
+    const QString pdf = dir.filePath("named.pdf");
+    const Run sheet = run({"sheet", file, "-o", pdf}, env);
+    QVERIFY2(sheet.status == 0, sheet.err.constData());
+    if (const std::optional<QString> text = test::pdfText(pdf)) {
+        // Long lines wrap in their column.
+        const QString words = text->simplified();
+        for (const QString &line : {QString::fromUtf8("1: CC On/Off cc 20 ch 1 — Zeit 2:"),
+                                    QString::fromUtf8("2: CC Value cc 20 value 1 — Zeit: Läng 3:"),
+                                    QString::fromUtf8("3: CC On/Off cc 22 ch 1 4:"),
+                                    QString::fromUtf8("4: Preset (PC) 5 ch 1 — Clean Rhythm 5:"),
+                                    QString::fromUtf8("5: CC Value cc 21 value 90 — Verzögerung, lang 6:")})
+            QVERIFY2(words.contains(line), qPrintable(line));
+    }
+}
+
+void TestCommandLine::gearNamesNeverChangeTheBytes()
+{
+    // The same settings written with an empty library and with a full one.
+    QTemporaryDir empty, full;
+    run({"gear", "import", writeGearDatabase(full)}, userEnv(full));
+    run({"gear", "channel", "1", "Echo Two"}, userEnv(full));
+    run({"gear", "name", "1", "cc", "1", "Anything"}, userEnv(full));
+    const QString json = write(dir, "any.json", run({"show", "--json", write(dir, "any.hex", hiddenByteImage(31, 128))}).out);
+    const QString withNone = dir.filePath("with-none.hex");
+    const QString withNames = dir.filePath("with-names.hex");
+    QCOMPARE(run({"import", json, "-o", withNone}, userEnv(empty)).status, 0);
+    QCOMPARE(run({"import", json, "-o", withNames}, userEnv(full)).status, 0);
+    QVERIFY(!fixture::readFile(withNone).isEmpty());
+    QCOMPARE(fixture::readFile(withNames), fixture::readFile(withNone));
+    const QString pageNone = dir.filePath("page-none.json");
+    const QString pageNames = dir.filePath("page-names.json");
+    QCOMPARE(run({"export-page", withNone, "1", "-o", pageNone}, userEnv(empty)).status, 0);
+    QCOMPARE(run({"export-page", withNone, "1", "-o", pageNames}, userEnv(full)).status, 0);
+    QCOMPARE(fixture::readFile(pageNames), fixture::readFile(pageNone));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
