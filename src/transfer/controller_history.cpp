@@ -61,7 +61,7 @@ std::optional<Model> settingsOf(const QByteArray &hexText)
     return model;
 }
 
-QStringList changesOf(const QByteArray &onTavik, const QByteArray &toWrite)
+QStringList changesOf(const QByteArray &onTavik, const QByteArray &toWrite, const GearLibrary *gear)
 {
     if (toWrite.isEmpty())
         return {};
@@ -71,7 +71,7 @@ QStringList changesOf(const QByteArray &onTavik, const QByteArray &toWrite)
         return {QStringLiteral("Tavik held no settings the editor can read")};
     if (!after)
         return {QStringLiteral("what was sent holds no settings the editor can read")};
-    return settingsDifferences(*before, *after);
+    return settingsDifferences(*before, *after, gear);
 }
 
 // The index's rows, newest first; nothing when the index cannot be read.
@@ -212,7 +212,7 @@ Outcome ControllerHistory::keep(const QByteArray &onTavik, const QByteArray &toW
         file = QStringLiteral("%1 (%2).hex").arg(stem).arg(n);
     if (const Outcome written = writeWhole(dir.filePath(file), onTavik); !written.ok)
         return written;
-    rows->prepend(rowOf(file, now, sent, changesOf(onTavik, toWrite), onTavik));
+    rows->prepend(rowOf(file, now, sent, changesOf(onTavik, toWrite, m_gear), onTavik));
 
     // Past the newest `m_keep`, sound entries go; a damaged one stays for the user to look at.
     QJsonArray kept;

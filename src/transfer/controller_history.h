@@ -5,6 +5,7 @@
 // the newest entry is not kept again; the newest 50 are kept. A file that no
 // longer matches the checksum the index holds for it (edited or cut short by
 // hand) is listed as damaged: never loaded, never deleted.
+#include "gear/gear_library.h"
 #include "image/hex_image.h"
 
 #include <QByteArray>
@@ -54,6 +55,8 @@ public:
     // What the next write sends, as the index names it; "editor" until set.
     void setSource(const QString &sent) { m_source = sent; }
     QString source() const { return m_source; }
+    // The gear whose names the changes kept from now on carry; none: numbers only.
+    void setGear(const GearLibrary *gear) { m_gear = gear; }
     // Keeps the image before each write of `device`, as sent from source().
     void watch(DeviceTransfer &device);
 
@@ -68,6 +71,7 @@ private:
     const int m_keep;
     QString m_source = QStringLiteral("editor");
     bool warned = false;
+    const GearLibrary *m_gear = nullptr;
 };
 
 } // namespace bq

@@ -113,11 +113,12 @@ void MainWindow::buildActions()
     files = new FileActions(m_document, *guard, *this);
     device = new DeviceActions(m_document, *guard, *this);
     addSheetAction(m_document, *this);
-    addCompareAction(m_document, *device, *this);
-    addCompareFileAction(m_document, *this);
+    addCompareAction(m_document, *device, *this, &gear->library());
+    addCompareFileAction(m_document, *this, &gear->library());
     tavikHistory = new HistoryActions(m_document, *guard, *device, *this);
     gearActions = new GearActions(m_document, *gear, *normalPress, *this);
     device->setGear(&gear->library());
+    tavikHistory->history().setGear(&gear->library());
 }
 
 void MainWindow::completeWindow()

@@ -3,6 +3,7 @@
 // differs from the editor; the ticked buttons can be taken into the editor
 // as one undo step. Nothing is sent.
 #include "formats/settings_compare.h"
+#include "gear/gear_library.h"
 
 #include <QDialog>
 #include <QString>
@@ -40,9 +41,13 @@ private:
     QPushButton *take = nullptr;
 };
 
-// Adds the shortcut to the window.
-void addCompareAction(Document &document, TavikReader &device, QWidget &window);
+// The comparison with each button's changes named by `gear` (when given) as
+// the review before a send names them.
+SettingsComparison namedComparison(const Model &editor, const Model &other, const GearLibrary *gear);
+
+// Adds the shortcut to the window; `gear` names the commands.
+void addCompareAction(Document &document, TavikReader &device, QWidget &window, const GearLibrary *gear = nullptr);
 // What the shortcut does.
-void compareWithTavik(Document &document, TavikReader &device, QWidget &window);
+void compareWithTavik(Document &document, TavikReader &device, QWidget &window, const GearLibrary *gear = nullptr);
 
 } // namespace bq

@@ -11,14 +11,14 @@
 
 namespace bq {
 
-void addCompareFileAction(Document &document, QWidget &window)
+void addCompareFileAction(Document &document, QWidget &window, const GearLibrary *gear)
 {
     QShortcut *shortcut = onWindowKey(window, {Qt::CTRL | Qt::SHIFT | Qt::Key_D}, &window,
-                                      [&document, &window] { compareWithFile(document, window); });
+                                      [&document, &window, gear] { compareWithFile(document, window, gear); });
     shortcut->setObjectName(QStringLiteral("shortcut_compare_file"));
 }
 
-void compareWithFile(Document &document, QWidget &window)
+void compareWithFile(Document &document, QWidget &window, const GearLibrary *gear)
 {
     // What is typed but not yet taken is part of what the editor holds.
     document.commitPending();
@@ -32,7 +32,7 @@ void compareWithFile(Document &document, QWidget &window)
     if (!read.decoded)
         return;
     const QString name = QFileInfo(path).fileName();
-    const SettingsComparison comparison = compareSettings(document.model, other);
+    const SettingsComparison comparison = namedComparison(document.model, other, gear);
     if (comparison.same()) {
         dialogs::information(&window, QStringLiteral("%1 holds the same settings as the editor.").arg(name));
         return;

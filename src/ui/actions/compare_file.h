@@ -7,10 +7,11 @@ class QWidget;
 namespace bq {
 
 class Document;
+class GearLibrary;
 
 // Adds the shortcut to the window.
-void addCompareFileAction(Document &document, QWidget &window);
+void addCompareFileAction(Document &document, QWidget &window, const GearLibrary *gear = nullptr);
 // What the shortcut does.
-void compareWithFile(Document &document, QWidget &window);
+void compareWithFile(Document &document, QWidget &window, const GearLibrary *gear = nullptr);
 
 } // namespace bq
