@@ -17,6 +17,7 @@
 #include "window_fixture.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -276,6 +277,33 @@ private slots:
         }));
         setCommand(0, QStringLiteral("CC On/Off"), 69, 1);
         QCOMPARE(nameShown(0), QString());
+    }
+
+    // A data folder that cannot be written: said once, in one box; the
+    // names imported stay for this run and nothing else fails.
+    void unwritableFolderIsSaidOnce()
+    {
+        w.reset();
+        QFile blocker(home->filePath(QStringLiteral("a-file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("XDG_DATA_HOME", blocker.fileName().toLocal8Bit());
+        w = test::startedWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(inGearDialog([&](GearDialog *d) {
+            dialogs::setNextFileName(fixture("drive-box.csv"));
+            click(d->findChild<QPushButton *>(QStringLiteral("button_gear_import_files")));
+            QCOMPARE(d->devices->count(), 1);
+            QVERIFY(choose(d->channelDevices[0], kDevice));
+        }));
+        int said = 0;
+        for (const dialogs::Shown &box : dialogs::takeShown())
+            said += box.kind == dialogs::Shown::Error && box.text.contains(QStringLiteral("this run only"));
+        QCOMPARE(said, 1);
+        click(test::part<ButtonPages>(&*w)->button_knop[0]);
+        setCommand(0, QStringLiteral("CC On/Off"), 69, 1);
+        QCOMPARE(nameShown(0), QStringLiteral("1  Drive"));
     }
 };
 

@@ -20,11 +20,10 @@ constexpr int kValueRole = Qt::UserRole + 1;
 
 QString prefix(GearKind kind) { return kind == GearKind::PC ? QStringLiteral("pc") : QStringLiteral("cc"); }
 
-QString valueText(const GearValueLabel &v)
+// "value 2", or "value 64-127" for a stretch that does one thing (picked as its first value).
+QString valueNumbers(const GearValueLabel &v)
 {
-    if (v.from == v.to)
-        return QStringLiteral("%1: %2").arg(v.from).arg(v.label);
-    return QStringLiteral("%1%2%3: %4").arg(v.from).arg(v.continuous ? QLatin1Char('~') : QLatin1Char('-')).arg(v.to).arg(v.label);
+    return v.from == v.to ? QStringLiteral("value %1").arg(v.from) : QStringLiteral("value %1-%2").arg(v.from).arg(v.to);
 }
 
 QTreeWidgetItem *controlItem(QTreeWidgetItem *parent, GearKind kind, int number, const QString &name)
@@ -121,7 +120,7 @@ void GearPickDialog::fill(const GearLibrary &library, int channel, GearKind kind
                 // A continuous range names no single value to set.
                 if (v.continuous)
                     continue;
-                auto *value = new QTreeWidgetItem(item, {QStringLiteral("value %1").arg(v.from), valueText(v)});
+                auto *value = new QTreeWidgetItem(item, {valueNumbers(v), v.label});
                 value->setData(0, kNumberRole, c.cc);
                 value->setData(0, kValueRole, v.from);
             }

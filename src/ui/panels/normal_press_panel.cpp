@@ -43,7 +43,7 @@ int rowY(int r) { return 220 + 32 * r; }
 // The gear's names of the six rows stand in the free corner right of the
 // colour swatch, above the rows, one short line per row; nothing of the
 // layout moves for them.
-constexpr QRect kGearNamesArea{190, 134, 152, 84};
+constexpr QRect kGearNamesArea{190, 134, 148, 84};
 constexpr int kGearNameLine = 14;
 
 QFont smaller(QFont font)
