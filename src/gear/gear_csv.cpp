@@ -272,27 +272,51 @@ QByteArray headerRow() { return kGearCsvColumns.join(QLatin1Char(',')).toUtf8() 
 
 } // namespace
 
+namespace {
+
+// Digits at `at`, skipping spaces before them; -1 when there are none or
+// they do not fit an int.
+int readNumber(QStringView text, qsizetype &at)
+{
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+    const qsizetype start = at;
+    while (at < text.size() && text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9'))
+        ++at;
+    if (at == start || at - start > 9)
+        return -1;
+    return text.mid(start, at - start).toInt();
+}
+
+} // namespace
+
 std::vector<GearValueLabel> parseUsage(const QString &usage)
 {
-    static const QRegularExpression values(QStringLiteral("^(\\d+)\\s*(?:([-~])\\s*(\\d+))?$"));
     std::vector<GearValueLabel> labels;
-    const QStringList parts = usage.split(QLatin1Char(';'));
-    for (const QString &raw : parts) {
-        const int colon = raw.indexOf(QLatin1Char(':'));
+    for (QStringView raw : QStringView(usage).split(QLatin1Char(';'))) {
+        const qsizetype colon = raw.indexOf(QLatin1Char(':'));
         if (colon < 0)
             continue;
-        const QString label = raw.mid(colon + 1).simplified();
-        const QRegularExpressionMatch m = values.match(raw.left(colon).trimmed());
-        if (label.isEmpty() || !m.hasMatch())
-            continue;
-        bool ok1 = false, ok2 = true;
+        const QString label = raw.mid(colon + 1).toString().simplified();
+        const QStringView values = raw.left(colon).trimmed();
+        // "N", "a-b" or "a~b", spaces allowed around the dash or tilde.
         GearValueLabel l;
-        l.from = m.captured(1).toInt(&ok1);
-        l.to = m.captured(3).isEmpty() ? l.from : m.captured(3).toInt(&ok2);
-        l.continuous = m.captured(2) == QStringLiteral("~");
+        qsizetype at = 0;
+        l.from = readNumber(values, at);
+        l.to = l.from;
+        while (at < values.size() && values[at].isSpace())
+            ++at;
+        if (at < values.size() && (values[at] == QLatin1Char('-') || values[at] == QLatin1Char('~'))) {
+            l.continuous = values[at] == QLatin1Char('~');
+            ++at;
+            l.to = readNumber(values, at);
+            if (l.to < 0)
+                continue;
+        }
+        if (label.isEmpty() || l.from < 0 || at != values.size() || l.from > l.to)
+            continue;
         l.label = label;
-        if (ok1 && ok2 && l.from <= l.to)
-            labels.push_back(l);
+        labels.push_back(l);
     }
     return labels;
 }
