@@ -440,6 +440,9 @@ QByteArray deviceCsv(const GearDevice &device)
     if (!device.programs.empty())
         out += csvRow(device.manufacturer, device.name, kProgramSection, kProgramSection, QString(), QString(),
                       usageText(device.programs));
+    // A device that names nothing (NRPN rows only) still has its row.
+    if (device.controls.empty() && device.programs.empty())
+        out += csvRow(device.manufacturer, device.name, QString(), QString(), QString(), QString(), QString());
     return out;
 }
 

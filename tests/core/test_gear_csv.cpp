@@ -197,6 +197,12 @@ void TestGearCsv::writesWhatItReads()
     const GearCsvResult again = readGearCsv(deviceCsv(first.device), QStringLiteral("b.csv"));
     QCOMPARE(again.status, GearCsvResult::Read);
     QVERIFY(again.device == first.device);
+
+    // A device that names no CC (its rows are NRPNs) is written as a device too.
+    const GearDevice empty = readGearCsv(kHeader + '\n' + row("Vormann", "Echo Two", "", "Fine", ""), "c.csv").device;
+    const GearCsvResult emptyAgain = readGearCsv(deviceCsv(empty), QStringLiteral("d.csv"));
+    QCOMPARE(emptyAgain.message, QString());
+    QCOMPARE(emptyAgain.device.id(), QStringLiteral("Vormann Echo Two"));
 }
 
 void TestGearCsv::ownNamesGoBothWays()
