@@ -360,10 +360,17 @@ GearCsvResult readGearCsv(const QByteArray &bytes, const QString &fileName)
     QStringList columns;
     for (const QByteArray &f : header.fields)
         columns << text(f).toLower();
-    if (columns != kGearCsvColumns)
+    // Files of the database's first years lack the two default columns; the
+    // columns the names come from stand where they stand in today's files.
+    QStringList earlier = kGearCsvColumns;
+    earlier.removeAll(QStringLiteral("cc_default_value"));
+    earlier.removeAll(QStringLiteral("nrpn_default_value"));
+    if (columns != kGearCsvColumns && columns != earlier)
         return refused(fileName, header.line,
                        QStringLiteral("not the header of a device file (%1 columns from manufacturer to usage)")
                            .arg(kColumns));
+    const qsizetype fieldCount = columns.size();
+    const qsizetype usageColumn = fieldCount - 1;
 
     GearCsvResult result;
     GearDevice &device = result.device;
@@ -375,9 +382,9 @@ GearCsvResult readGearCsv(const QByteArray &bytes, const QString &fileName)
         const Record &row = records[r];
         if (allEmpty(row))
             continue;
-        if (row.fields.size() != kColumns)
+        if (qsizetype(row.fields.size()) != fieldCount)
             return refused(fileName, row.line,
-                           QStringLiteral("%1 fields where the header has %2").arg(row.fields.size()).arg(kColumns));
+                           QStringLiteral("%1 fields where the header has %2").arg(row.fields.size()).arg(fieldCount));
         const QString manufacturer = text(row.fields[Manufacturer]);
         const QString deviceName = text(row.fields[Device]);
         if (first) {
@@ -397,7 +404,7 @@ GearCsvResult readGearCsv(const QByteArray &bytes, const QString &fileName)
             if (!cc)
                 return refused(fileName, row.line, QStringLiteral("CC number \"%1\" is not 0 to 127").arg(ccText));
         }
-        std::vector<GearValueLabel> values = parseUsage(QString::fromUtf8(row.fields[Usage]));
+        std::vector<GearValueLabel> values = parseUsage(QString::fromUtf8(row.fields[usageColumn]));
         if (ownNames) {
             const int channel = ownNamesChannel(deviceName);
             if (!channel)
