@@ -52,10 +52,10 @@ bool loadLibrary(GearLibrary &library)
     return false;
 }
 
-bool saveLibrary(const GearLibrary &library)
+bool saveLibrary(const GearLibrary &library, bool devices = false)
 {
     QString error;
-    if (saveGear(library, gearFolder(), &error))
+    if (devices ? saveGear(library, gearFolder(), &error) : saveGearRig(library, gearFolder(), &error))
         return true;
     say(error);
     return false;
@@ -83,7 +83,7 @@ int gearImport(const QStringList &args)
               .arg(report.skipped)
               .arg(report.refused)
               .toUtf8());
-    if ((report.devicesAdded || report.ownNamesAdded) && !saveLibrary(library))
+    if ((report.devicesAdded || report.ownNamesAdded) && !saveLibrary(library, true))
         return Refused;
     return report.refused ? Refused : Success;
 }

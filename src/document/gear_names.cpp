@@ -20,7 +20,7 @@ GearImportReport GearNames::import(const QStringList &paths)
 {
     GearImportReport report = importGear(library_, paths);
     if (report.devicesAdded || report.ownNamesAdded) {
-        save();
+        save(true);
         emit changed();
     }
     return report;
@@ -31,7 +31,7 @@ void GearNames::setChannelDevice(int channel, const QString &id)
     if (library_.channelDevice(channel) == id)
         return;
     library_.setChannelDevice(channel, id);
-    save();
+    save(false);
     emit changed();
 }
 
@@ -40,7 +40,7 @@ void GearNames::setOwnName(int channel, GearKind kind, int number, const QString
     if (library_.ownName(channel, kind, number) == text.trimmed())
         return;
     library_.setOwnName(channel, kind, number, text);
-    save();
+    save(false);
     emit changed();
 }
 
@@ -49,12 +49,13 @@ bool GearNames::exportOwnNames(const QString &path, QString *error) const
     return writeOwnNamesFile(library_, path, error);
 }
 
-void GearNames::save()
+void GearNames::save(bool devices)
 {
     if (keepOff_)
         return;
     QString error;
-    if (saveGear(library_, folder_, &error) || problemSaid_)
+    const bool saved = devices ? saveGear(library_, folder_, &error) : saveGearRig(library_, folder_, &error);
+    if (saved || problemSaid_)
         return;
     problemSaid_ = true;
     emit storageProblem(error + QStringLiteral(" Names set now stay for this run only."));

@@ -27,7 +27,7 @@ signals:
     void storageProblem(const QString &message);
 
 private:
-    void save();
+    void save(bool devices); // false: only the channels and own names
     QString folder_;
     GearLibrary library_;
     bool problemSaid_ = false;

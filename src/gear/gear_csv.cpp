@@ -272,27 +272,51 @@ QByteArray headerRow() { return kGearCsvColumns.join(QLatin1Char(',')).toUtf8() 
 
 } // namespace
 
+namespace {
+
+// Digits at `at`, skipping spaces before them; -1 when there are none or
+// they do not fit an int.
+int readNumber(QStringView text, qsizetype &at)
+{
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+    const qsizetype start = at;
+    while (at < text.size() && text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9'))
+        ++at;
+    if (at == start || at - start > 9)
+        return -1;
+    return text.mid(start, at - start).toInt();
+}
+
+} // namespace
+
 std::vector<GearValueLabel> parseUsage(const QString &usage)
 {
-    static const QRegularExpression values(QStringLiteral("^(\\d+)\\s*(?:([-~])\\s*(\\d+))?$"));
     std::vector<GearValueLabel> labels;
-    const QStringList parts = usage.split(QLatin1Char(';'));
-    for (const QString &raw : parts) {
-        const int colon = raw.indexOf(QLatin1Char(':'));
+    for (QStringView raw : QStringView(usage).split(QLatin1Char(';'))) {
+        const qsizetype colon = raw.indexOf(QLatin1Char(':'));
         if (colon < 0)
             continue;
-        const QString label = raw.mid(colon + 1).simplified();
-        const QRegularExpressionMatch m = values.match(raw.left(colon).trimmed());
-        if (label.isEmpty() || !m.hasMatch())
-            continue;
-        bool ok1 = false, ok2 = true;
+        const QString label = raw.mid(colon + 1).toString().simplified();
+        const QStringView values = raw.left(colon).trimmed();
+        // "N", "a-b" or "a~b", spaces allowed around the dash or tilde.
         GearValueLabel l;
-        l.from = m.captured(1).toInt(&ok1);
-        l.to = m.captured(3).isEmpty() ? l.from : m.captured(3).toInt(&ok2);
-        l.continuous = m.captured(2) == QStringLiteral("~");
+        qsizetype at = 0;
+        l.from = readNumber(values, at);
+        l.to = l.from;
+        while (at < values.size() && values[at].isSpace())
+            ++at;
+        if (at < values.size() && (values[at] == QLatin1Char('-') || values[at] == QLatin1Char('~'))) {
+            l.continuous = values[at] == QLatin1Char('~');
+            ++at;
+            l.to = readNumber(values, at);
+            if (l.to < 0)
+                continue;
+        }
+        if (label.isEmpty() || l.from < 0 || at != values.size() || l.from > l.to)
+            continue;
         l.label = label;
-        if (ok1 && ok2 && l.from <= l.to)
-            labels.push_back(l);
+        labels.push_back(l);
     }
     return labels;
 }
@@ -336,10 +360,17 @@ GearCsvResult readGearCsv(const QByteArray &bytes, const QString &fileName)
     QStringList columns;
     for (const QByteArray &f : header.fields)
         columns << text(f).toLower();
-    if (columns != kGearCsvColumns)
+    // Files of the database's first years lack the two default columns; the
+    // columns the names come from stand where they stand in today's files.
+    QStringList earlier = kGearCsvColumns;
+    earlier.removeAll(QStringLiteral("cc_default_value"));
+    earlier.removeAll(QStringLiteral("nrpn_default_value"));
+    if (columns != kGearCsvColumns && columns != earlier)
         return refused(fileName, header.line,
                        QStringLiteral("not the header of a device file (%1 columns from manufacturer to usage)")
                            .arg(kColumns));
+    const qsizetype fieldCount = columns.size();
+    const qsizetype usageColumn = fieldCount - 1;
 
     GearCsvResult result;
     GearDevice &device = result.device;
@@ -351,9 +382,9 @@ GearCsvResult readGearCsv(const QByteArray &bytes, const QString &fileName)
         const Record &row = records[r];
         if (allEmpty(row))
             continue;
-        if (row.fields.size() != kColumns)
+        if (qsizetype(row.fields.size()) != fieldCount)
             return refused(fileName, row.line,
-                           QStringLiteral("%1 fields where the header has %2").arg(row.fields.size()).arg(kColumns));
+                           QStringLiteral("%1 fields where the header has %2").arg(row.fields.size()).arg(fieldCount));
         const QString manufacturer = text(row.fields[Manufacturer]);
         const QString deviceName = text(row.fields[Device]);
         if (first) {
@@ -373,7 +404,7 @@ GearCsvResult readGearCsv(const QByteArray &bytes, const QString &fileName)
             if (!cc)
                 return refused(fileName, row.line, QStringLiteral("CC number \"%1\" is not 0 to 127").arg(ccText));
         }
-        std::vector<GearValueLabel> values = parseUsage(QString::fromUtf8(row.fields[Usage]));
+        std::vector<GearValueLabel> values = parseUsage(QString::fromUtf8(row.fields[usageColumn]));
         if (ownNames) {
             const int channel = ownNamesChannel(deviceName);
             if (!channel)
@@ -416,6 +447,9 @@ QByteArray deviceCsv(const GearDevice &device)
     if (!device.programs.empty())
         out += csvRow(device.manufacturer, device.name, kProgramSection, kProgramSection, QString(), QString(),
                       usageText(device.programs));
+    // A device that names nothing (NRPN rows only) still has its row.
+    if (device.controls.empty() && device.programs.empty())
+        out += csvRow(device.manufacturer, device.name, QString(), QString(), QString(), QString(), QString());
     return out;
 }
 

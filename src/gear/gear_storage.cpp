@@ -1,6 +1,9 @@
 #include "gear_storage.h"
 #include "gear_csv.h"
 
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -13,46 +16,56 @@ namespace bq {
 
 namespace {
 
-const QString kLibraryFile = QStringLiteral("library.json");
+// The devices change only on an import and are the bulk: a compact binary
+// file. The channels and own names change one by one: a small text file.
+const QString kDevicesFile = QStringLiteral("devices.cbor");
+const QString kRigFile = QStringLiteral("rig.json");
 constexpr int kFormat = 1;
 
-QJsonObject deviceJson(const GearDevice &d)
+QCborArray deviceCbor(const GearDevice &d)
 {
-    QJsonArray controls;
-    for (const GearControl &c : d.controls) {
-        QJsonObject o{{QStringLiteral("cc"), c.cc}, {QStringLiteral("name"), c.name}};
-        if (!c.section.isEmpty())
-            o.insert(QStringLiteral("section"), c.section);
-        if (!c.description.isEmpty())
-            o.insert(QStringLiteral("description"), c.description);
-        if (!c.values.empty())
-            o.insert(QStringLiteral("usage"), usageText(c.values));
-        controls.append(o);
-    }
-    QJsonObject o{{QStringLiteral("manufacturer"), d.manufacturer},
-                  {QStringLiteral("device"), d.name},
-                  {QStringLiteral("controls"), controls}};
-    if (!d.programs.empty())
-        o.insert(QStringLiteral("programs"), usageText(d.programs));
-    return o;
+    QCborArray controls;
+    for (const GearControl &c : d.controls)
+        controls.append(QCborArray{c.cc, c.name, c.section, c.description, usageText(c.values)});
+    return QCborArray{d.manufacturer, d.name, controls, usageText(d.programs)};
 }
 
-GearDevice deviceFrom(const QJsonObject &o)
+GearDevice deviceFrom(const QCborArray &a)
 {
     GearDevice d;
-    d.manufacturer = o.value(QStringLiteral("manufacturer")).toString();
-    d.name = o.value(QStringLiteral("device")).toString();
-    for (const QJsonValue &v : o.value(QStringLiteral("controls")).toArray()) {
-        const QJsonObject c = v.toObject();
-        const int cc = c.value(QStringLiteral("cc")).toInt(-1);
+    d.manufacturer = a.at(0).toString();
+    d.name = a.at(1).toString();
+    for (const QCborValue &v : a.at(2).toArray()) {
+        const QCborArray c = v.toArray();
+        const int cc = int(c.at(0).toInteger(-1));
         if (cc < 0 || cc > 127)
             continue;
-        d.controls.push_back({c.value(QStringLiteral("section")).toString(), c.value(QStringLiteral("name")).toString(),
-                              c.value(QStringLiteral("description")).toString(), cc,
-                              parseUsage(c.value(QStringLiteral("usage")).toString())});
+        d.controls.push_back({c.at(2).toString(), c.at(1).toString(), c.at(3).toString(), cc,
+                              parseUsage(c.at(4).toString())});
     }
-    d.programs = parseUsage(o.value(QStringLiteral("programs")).toString());
+    d.programs = parseUsage(a.at(3).toString());
     return d;
+}
+
+QString fileIn(const QString &folder, const QString &name) { return QDir(folder).filePath(name); }
+
+bool writeWhole(const QString &folder, const QString &name, const QByteArray &bytes, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("The gear library cannot be kept in \"%1\": %2")
+                         .arg(QDir::toNativeSeparators(folder), why);
+        return false;
+    };
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("the folder cannot be made"));
+    QSaveFile file(fileIn(folder, name));
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    file.write(bytes);
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
 }
 
 } // namespace
@@ -67,26 +80,38 @@ QString gearFolder()
 bool loadGear(GearLibrary &library, const QString &folder, QString *error)
 {
     library = GearLibrary();
-    QFile file(QDir(folder).filePath(kLibraryFile));
-    if (!file.exists())
-        return true;
-    auto fail = [&](const QString &why) {
+    QString failed;
+    auto fail = [&](const QString &path, const QString &why) {
         if (error)
-            *error = QStringLiteral("The gear library \"%1\" %2.").arg(QDir::toNativeSeparators(file.fileName()), why);
+            *error = QStringLiteral("The gear library \"%1\" %2.").arg(QDir::toNativeSeparators(path), why);
         library = GearLibrary();
         return false;
     };
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot be read: ") + file.errorString());
+    QFile devices(fileIn(folder, kDevicesFile));
+    if (devices.exists()) {
+        if (!devices.open(QIODevice::ReadOnly))
+            return fail(devices.fileName(), QStringLiteral("cannot be read: ") + devices.errorString());
+        QCborParserError parseError;
+        const QCborValue root = QCborValue::fromCbor(devices.readAll(), &parseError);
+        if (parseError.error != QCborError::NoError || !root.isMap())
+            return fail(devices.fileName(), QStringLiteral("is damaged"));
+        if (root[QStringLiteral("format")].toInteger() != kFormat)
+            return fail(devices.fileName(), QStringLiteral("is of another format"));
+        for (const QCborValue &v : root[QStringLiteral("devices")].toArray())
+            library.putDevice(deviceFrom(v.toArray()));
+    }
+    QFile rig(fileIn(folder, kRigFile));
+    if (!rig.exists())
+        return true;
+    if (!rig.open(QIODevice::ReadOnly))
+        return fail(rig.fileName(), QStringLiteral("cannot be read: ") + rig.errorString());
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(rig.readAll(), &parseError);
     if (!doc.isObject())
-        return fail(QStringLiteral("is damaged: ") + parseError.errorString());
+        return fail(rig.fileName(), QStringLiteral("is damaged: ") + parseError.errorString());
     const QJsonObject root = doc.object();
     if (root.value(QStringLiteral("format")).toInt() != kFormat)
-        return fail(QStringLiteral("is of another format"));
-    for (const QJsonValue &v : root.value(QStringLiteral("devices")).toArray())
-        library.putDevice(deviceFrom(v.toObject()));
+        return fail(rig.fileName(), QStringLiteral("is of another format"));
     const QJsonObject channels = root.value(QStringLiteral("channels")).toObject();
     for (int ch = 1; ch <= GEAR_CHANNELS; ++ch)
         library.setChannelDevice(ch, channels.value(QString::number(ch)).toString());
@@ -99,11 +124,8 @@ bool loadGear(GearLibrary &library, const QString &folder, QString *error)
     return true;
 }
 
-bool saveGear(const GearLibrary &library, const QString &folder, QString *error)
+bool saveGearRig(const GearLibrary &library, const QString &folder, QString *error)
 {
-    QJsonArray devices;
-    for (const GearDevice &d : library.devices())
-        devices.append(deviceJson(d));
     QJsonObject channels;
     for (int ch = 1; ch <= GEAR_CHANNELS; ++ch)
         if (!library.channelDevice(ch).isEmpty())
@@ -115,25 +137,18 @@ bool saveGear(const GearLibrary &library, const QString &folder, QString *error)
                                {QStringLiteral("number"), n.number},
                                {QStringLiteral("text"), n.text}});
     const QJsonObject root{{QStringLiteral("format"), kFormat},
-                           {QStringLiteral("devices"), devices},
                            {QStringLiteral("channels"), channels},
                            {QStringLiteral("own_names"), own}};
-    const QString path = QDir(folder).filePath(kLibraryFile);
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = QStringLiteral("The gear library cannot be kept in \"%1\": %2")
-                         .arg(QDir::toNativeSeparators(folder), why);
-        return false;
-    };
-    if (!QDir().mkpath(folder))
-        return fail(QStringLiteral("the folder cannot be made"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    return writeWhole(folder, kRigFile, QJsonDocument(root).toJson(), error);
+}
+
+bool saveGear(const GearLibrary &library, const QString &folder, QString *error)
+{
+    QCborArray devices;
+    for (const GearDevice &d : library.devices())
+        devices.append(deviceCbor(d));
+    const QCborMap root{{QStringLiteral("format"), kFormat}, {QStringLiteral("devices"), devices}};
+    return writeWhole(folder, kDevicesFile, root.toCborValue().toCbor(), error) && saveGearRig(library, folder, error);
 }
 
 } // namespace bq

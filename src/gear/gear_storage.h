@@ -1,6 +1,7 @@
 #pragma once
-// The library kept in the user's data folder, one file written whole
-// (QSaveFile), so a failed save leaves the last one as it was.
+// The library kept in the user's data folder: the devices in one file, the
+// channels and own names in another, each written whole (QSaveFile), so a
+// failed save leaves the last one as it was.
 #include "gear_library.h"
 
 #include <QString>
@@ -11,6 +12,8 @@ QString gearFolder(); // the user's data folder of the editor + "/gear"
 // An empty library and true when the folder holds none yet.
 bool loadGear(GearLibrary &library, const QString &folder, QString *error);
 bool saveGear(const GearLibrary &library, const QString &folder, QString *error);
+// Only the channels and own names: what a change of either needs.
+bool saveGearRig(const GearLibrary &library, const QString &folder, QString *error);
 
 } // namespace bq
 

@@ -56,6 +56,11 @@ void TestGearCsv::readsDeviceFiles_data()
     QTest::newRow("spaces around numbers and names")
         << kHeader + '\n' + row("Vormann", " Echo Two ", "", " Drive ", " 9 ") + '\n' << "Vormann Echo Two" << 9
         << "Drive" << 1;
+    QTest::newRow("the earlier header without the default columns")
+        << QByteArray("manufacturer,device,section,parameter_name,parameter_description,cc_msb,cc_lsb,cc_min_value,"
+                      "cc_max_value,nrpn_msb,nrpn_lsb,nrpn_min_value,nrpn_max_value,orientation,notes,usage\n"
+                      "Vormann,Echo Two,Main,Drive,,9,,0,127,,,,,0-based,,0: Off\n")
+        << "Vormann Echo Two" << 9 << "Drive" << 1;
     QTest::newRow("header in capitals") << kHeader.toUpper() + '\n' + row("Vormann", "Echo Two", "", "Drive", "9") + '\n'
                                          << "Vormann Echo Two" << 9 << "Drive" << 1;
 }
@@ -117,6 +122,10 @@ void TestGearCsv::refusesBrokenFiles_data()
     QTest::newRow("another header") << QByteArray("name,cc\nDrive,9\n") << "bad.csv line 1: not the header of a device file (18 columns from manufacturer to usage)";
     QTest::newRow("a column missing from the header")
         << kHeader.left(kHeader.lastIndexOf(',')) + '\n' << "bad.csv line 1: not the header of a device file (18 columns from manufacturer to usage)";
+    QTest::newRow("a row of 18 fields under the earlier header")
+        << QByteArray("manufacturer,device,section,parameter_name,parameter_description,cc_msb,cc_lsb,cc_min_value,"
+                      "cc_max_value,nrpn_msb,nrpn_lsb,nrpn_min_value,nrpn_max_value,orientation,notes,usage\n") + good + '\n'
+        << "bad.csv line 2: 18 fields where the header has 16";
     QTest::newRow("a row one field short") << kHeader + '\n' + good + '\n' + good.left(good.lastIndexOf(',')) + '\n'
                                            << "bad.csv line 3: 17 fields where the header has 18";
     QTest::newRow("a row one field long, after a quoted line break")
@@ -197,6 +206,12 @@ void TestGearCsv::writesWhatItReads()
     const GearCsvResult again = readGearCsv(deviceCsv(first.device), QStringLiteral("b.csv"));
     QCOMPARE(again.status, GearCsvResult::Read);
     QVERIFY(again.device == first.device);
+
+    // A device that names no CC (its rows are NRPNs) is written as a device too.
+    const GearDevice empty = readGearCsv(kHeader + '\n' + row("Vormann", "Echo Two", "", "Fine", ""), "c.csv").device;
+    const GearCsvResult emptyAgain = readGearCsv(deviceCsv(empty), QStringLiteral("d.csv"));
+    QCOMPARE(emptyAgain.message, QString());
+    QCOMPARE(emptyAgain.device.id(), QStringLiteral("Vormann Echo Two"));
 }
 
 void TestGearCsv::ownNamesGoBothWays()

@@ -194,11 +194,23 @@ void TestGearLibrary::keepsTheLibrary()
     QVERIFY(loaded == library);
     QCOMPARE(loaded.valueLabel(16, 30, 9), QString::fromUtf8("Läng"));
 
+    // Own names and channels are kept on their own; the devices stay.
+    library.setOwnName(3, GearKind::CC, 1, QStringLiteral("Mod"));
+    library.setChannelDevice(1, QString());
+    QVERIFY2(saveGearRig(library, folder, &error), qPrintable(error));
+    QVERIFY(loadGear(loaded, folder, &error));
+    QVERIFY(loaded == library);
+
     // A damaged file: said, and an empty library.
-    writeFile(QDir(folder).filePath(QStringLiteral("library.json")), "{\"format\": 1, \"devices\": [");
-    QVERIFY(!loadGear(loaded, folder, &error));
-    QVERIFY(error.contains(QStringLiteral("is damaged")));
-    QVERIFY(loaded.isEmpty());
+    for (const char *name : {"rig.json", "devices.cbor"}) {
+        const QString path = QDir(folder).filePath(QLatin1String(name));
+        const QByteArray whole = readFile(path);
+        writeFile(path, whole.left(whole.size() / 2));
+        QVERIFY(!loadGear(loaded, folder, &error));
+        QVERIFY2(error.contains(QStringLiteral("is damaged")) && error.contains(QLatin1String(name)), qPrintable(error));
+        QVERIFY(loaded.isEmpty());
+        writeFile(path, whole);
+    }
 }
 
 void TestGearLibrary::saysWhatItCannotKeep()
@@ -226,13 +238,13 @@ void TestGearLibrary::saysWhatItCannotKeep()
     // A damaged library is said on loading and never written over.
     QTemporaryDir other;
     const QByteArray damaged = "{\"format\": 1, \"dev";
-    writeFile(other.filePath(QStringLiteral("gear/library.json")), damaged);
+    writeFile(other.filePath(QStringLiteral("gear/rig.json")), damaged);
     GearNames kept(other.filePath(QStringLiteral("gear")));
     QSignalSpy keptProblems(&kept, &GearNames::storageProblem);
     kept.load();
     kept.setOwnName(1, GearKind::CC, 7, QStringLiteral("Volume"));
     QCOMPARE(keptProblems.size(), 1);
-    QCOMPARE(readFile(other.filePath(QStringLiteral("gear/library.json"))), damaged);
+    QCOMPARE(readFile(other.filePath(QStringLiteral("gear/rig.json"))), damaged);
     QCOMPARE(kept.library().controlName(1, GearKind::CC, 7), QStringLiteral("Volume"));
 }
 

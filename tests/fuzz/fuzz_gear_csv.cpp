@@ -62,7 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         seen[c.cc] = true;
     }
     GearLibrary library;
-    if (!r.ownNames.empty()) {
+    if (r.device.id().isEmpty()) { // a file of own names (a device file always names its device)
+        require(r.device.controls.empty(), "own names gave a device");
+        if (r.ownNames.empty())
+            return 0;
         for (const GearOwnName &n : r.ownNames)
             library.setOwnName(n.channel, n.kind, n.number, n.text);
         const GearCsvResult again = readGearCsv(ownNamesCsv(library), name);
