@@ -46,12 +46,11 @@ int rowY(int r) { return 220 + 32 * r; }
 constexpr QRect kGearNamesArea{190, 134, 148, 84};
 constexpr int kGearNameLine = 14;
 
-QFont smaller(QFont font)
+// The panel's face at a size that fits six lines into the corner on every
+// platform (the macOS column's 14-point face would not).
+QFont namesFont(QFont font)
 {
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * 0.9);
-    else if (font.pixelSize() > 0)
-        font.setPixelSize(font.pixelSize() * 9 / 10);
+    font.setPixelSize(12);
     return font;
 }
 
@@ -182,7 +181,7 @@ void NormalPressPanel::buildGroupRow()
 
 void NormalPressPanel::buildGearNames()
 {
-    const QFont font = smaller(platform.FONT);
+    const QFont font = namesFont(platform.FONT);
     for (int r = 0; r < SLOTS; ++r) {
         auto *label = new QLabel(this);
         label->setObjectName(indexed("label_gear_name", r));
