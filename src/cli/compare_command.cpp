@@ -38,7 +38,8 @@ int runCompare(const QStringList &arguments)
     if (!loadSettings(read, tavikImage, tavik))
         return Refused;
 
-    const SettingsComparison comparison = compareSettings(fileModel, tavik);
+    const GearLibrary gear = userGearLibrary();
+    const SettingsComparison comparison = compareSettings(fileModel, tavik, &gear);
     if (comparison.same()) {
         say(QStringLiteral("Tavik holds the same settings as %1.").arg(file));
         return Success;

@@ -2,7 +2,6 @@
 #include "formats/settings_diff.h"
 #include "formats/settings_json.h"
 #include "formats/settings_words.h"
-#include "gear/gear_storage.h"
 #include "sheet/settings_sheet.h"
 #include "subcommands.h"
 #include "transfer/file_transfer.h"
@@ -50,17 +49,6 @@ bool readJsonFile(const QString &path, QByteArray &json)
     return true;
 }
 
-// The gear library that names commands in words; without one (or when it
-// cannot be read, said) the words carry no names.
-GearLibrary gearLibrary()
-{
-    GearLibrary library;
-    QString error;
-    if (!loadGear(library, gearFolder(), &error))
-        say(error + QStringLiteral(" Commands are shown without names."));
-    return library;
-}
-
 } // namespace
 
 int runCheck(const QStringList &arguments)
@@ -87,7 +75,7 @@ int runShow(const QStringList &arguments)
     if (parser.isSet(json)) {
         print(settingsJson(model));
     } else {
-        const GearLibrary gear = gearLibrary();
+        const GearLibrary gear = userGearLibrary();
         print(settingsText(model, &gear).toUtf8());
     }
     return Success;
@@ -108,7 +96,7 @@ int runDiff(const QStringList &arguments)
     const QStringList files = parser.positionalArguments();
     if (!loadSettings(files[0], imageA, a) || !loadSettings(files[1], imageB, b))
         return Refused;
-    const GearLibrary gear = gearLibrary();
+    const GearLibrary gear = userGearLibrary();
     const QStringList differences = settingsDifferences(a, b, &gear);
     printLines(differences);
     const QStringList other = unnamedByteDifferences(imageA, imageB);
@@ -178,7 +166,7 @@ int runSheet(const QStringList &arguments)
     Model model;
     if (!loadSettings(file, image, model))
         return Refused;
-    const GearLibrary gear = gearLibrary();
+    const GearLibrary gear = userGearLibrary();
     if (const Outcome written = writeSettingsSheet(model, out, QFileInfo(file).fileName(), &gear); !written.ok) {
         say(written.message);
         return Refused;

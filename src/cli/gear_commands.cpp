@@ -221,6 +221,15 @@ const GearAction kActions[] = {
 
 } // namespace
 
+GearLibrary userGearLibrary()
+{
+    GearLibrary library;
+    QString error;
+    if (!loadGear(library, gearFolder(), &error))
+        say(error + QStringLiteral(" Commands are shown without names."));
+    return library;
+}
+
 int runGear(const QStringList &arguments)
 {
     const QStringList args = arguments.mid(2);

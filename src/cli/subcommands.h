@@ -1,5 +1,6 @@
 #pragma once
 // What the subcommands share: their table entry, argument parsing, output.
+#include "gear/gear_library.h"
 #include "image/hex_image.h"
 #include "mapping/settings_map.h"
 
@@ -52,6 +53,10 @@ struct ProgrammerOptions {
         return arguments;
     }
 };
+
+// The user's gear library, which names commands in words; empty (said) when
+// it cannot be read.
+GearLibrary userGearLibrary();
 
 // The folder of the program, links resolved.
 QString programFolder();

@@ -1,6 +1,7 @@
 #pragma once
 // The editor's settings against Tavik's, button by button, in the words of
 // the core diff; and taking chosen buttons over from Tavik.
+#include "gear/gear_library.h"
 #include "model/model.h"
 
 #include <QString>
@@ -21,8 +22,9 @@ struct SettingsComparison {
     bool same() const { return buttons.empty() && others.isEmpty(); }
 };
 
-// What differs from `editor` to `tavik`, as a save of each would store it.
-SettingsComparison compareSettings(const Model &editor, const Model &tavik);
+// What differs from `editor` to `tavik`, as a save of each would store it;
+// with a gear library, commands carry their names as in settingsDifferences.
+SettingsComparison compareSettings(const Model &editor, const Model &tavik, const GearLibrary *gear = nullptr);
 
 // Copies the listed buttons of `tavik` into `editor`, as Tavik stores them.
 void takeButtons(Model &editor, const Model &tavik, const std::vector<int> &buttons);
