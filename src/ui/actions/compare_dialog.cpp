@@ -3,7 +3,6 @@
 #include "actions/tavik_reader.h"
 #include "widgets/dialogs.h"
 #include "document/document.h"
-#include "formats/settings_diff.h"
 
 #include <QWidget>
 #include <QCheckBox>
@@ -94,34 +93,6 @@ std::vector<int> CompareDialog::ticked() const
     return buttons;
 }
 
-SettingsComparison namedComparison(const Model &editor, const Model &other, const GearLibrary *gear)
-{
-    SettingsComparison comparison = compareSettings(editor, other);
-    if (!gear)
-        return comparison;
-    // The same lines, each button's now with the names after its numbers:
-    // the editor with only that button as the other holds it.
-    const Model stored = storedForm(other);
-    for (ButtonDifference &d : comparison.buttons) {
-        Model mixed = editor;
-        mixed.ias[d.button] = stored.ias[d.button];
-        const QStringList named = settingsDifferences(editor, mixed, gear);
-        if (named.size() != d.changes.size())
-            continue;
-        const QString prefix = d.place + QStringLiteral(": ");
-        for (int i = 0; i < named.size(); ++i)
-            d.changes[i] = named[i].startsWith(prefix) ? named[i].mid(prefix.size()) : named[i];
-    }
-    // The other differences (the Pedrin rows among them), line for line.
-    const QStringList plain = settingsDifferences(editor, other);
-    const QStringList named = settingsDifferences(editor, other, gear);
-    if (plain.size() == named.size())
-        for (QString &line : comparison.others)
-            if (const qsizetype i = plain.indexOf(line); i >= 0)
-                line = named[i];
-    return comparison;
-}
-
 void addCompareAction(Document &document, TavikReader &device, QWidget &window, const GearLibrary *gear)
 {
     QShortcut *shortcut = onWindowKey(window, {Qt::CTRL | Qt::Key_D}, &window, [&document, &device, &window, gear] {
@@ -138,7 +109,7 @@ void compareWithTavik(Document &document, TavikReader &device, QWidget &window, 
     Model tavik;
     if (!device.readTavikCopy(image, tavik))
         return;
-    const SettingsComparison comparison = namedComparison(document.model, tavik, gear);
+    const SettingsComparison comparison = compareSettings(document.model, tavik, gear);
     if (comparison.same()) {
         dialogs::information(&window, QStringLiteral("Tavik holds the same settings as the editor."));
         return;

@@ -3,7 +3,6 @@
 // differs from the editor; the ticked buttons can be taken into the editor
 // as one undo step. Nothing is sent.
 #include "formats/settings_compare.h"
-#include "gear/gear_library.h"
 
 #include <QDialog>
 #include <QString>
@@ -40,10 +39,6 @@ private:
     std::vector<std::pair<int, QCheckBox *>> boxes;
     QPushButton *take = nullptr;
 };
-
-// The comparison with each button's changes named by `gear` (when given) as
-// the review before a send names them.
-SettingsComparison namedComparison(const Model &editor, const Model &other, const GearLibrary *gear);
 
 // Adds the shortcut to the window; `gear` names the commands.
 void addCompareAction(Document &document, TavikReader &device, QWidget &window, const GearLibrary *gear = nullptr);

@@ -32,7 +32,7 @@ void compareWithFile(Document &document, QWidget &window, const GearLibrary *gea
     if (!read.decoded)
         return;
     const QString name = QFileInfo(path).fileName();
-    const SettingsComparison comparison = namedComparison(document.model, other, gear);
+    const SettingsComparison comparison = compareSettings(document.model, other, gear);
     if (comparison.same()) {
         dialogs::information(&window, QStringLiteral("%1 holds the same settings as the editor.").arg(name));
         return;
