@@ -185,9 +185,13 @@ bool allEmpty(const Record &r)
     return true;
 }
 
-// A whole number 0 to 127; no value for anything else.
-std::optional<int> midiNumber(const QString &s)
+// A whole number 0 to 127; no value for anything else. Spreadsheet programs
+// may write a whole number as "7.0".
+std::optional<int> midiNumber(QString s)
 {
+    static const QRegularExpression zeroFraction(QStringLiteral("^(\\d+)\\.0+$"));
+    if (const QRegularExpressionMatch m = zeroFraction.match(s); m.hasMatch())
+        s = m.captured(1);
     bool ok = false;
     const int v = s.toInt(&ok);
     if (!ok || v < 0 || v > 127)

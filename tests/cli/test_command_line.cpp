@@ -197,6 +197,7 @@ private slots:
     void gearOwnNamesTravel();
     void gearNamesInShowDiffAndSheet();
     void gearNamesNeverChangeTheBytes();
+    void gearLibraryDamagedIsLeftAlone();
 
 private:
     QTemporaryDir dir;
@@ -690,6 +691,31 @@ void TestCommandLine::gearNamesNeverChangeTheBytes()
     QCOMPARE(run({"export-page", withNone, "1", "-o", pageNone}, userEnv(empty)).status, 0);
     QCOMPARE(run({"export-page", withNone, "1", "-o", pageNames}, userEnv(full)).status, 0);
     QCOMPARE(fixture::readFile(pageNames), fixture::readFile(pageNone));
+}
+
+void TestCommandLine::gearLibraryDamagedIsLeftAlone()
+{
+    QTemporaryDir home;
+    const QProcessEnvironment env = userEnv(home);
+    QCOMPARE(run({"gear", "name", "1", "cc", "7", "Volume"}, env).status, 0);
+    const QString rig = home.filePath("data/brisko-quarnel/gear/rig.json");
+    QVERIFY(QFileInfo::exists(rig));
+    const QByteArray damaged = fixture::readFile(rig).left(20);
+    QVERIFY(fixture::writeFile(rig, damaged));
+
+    // A change is refused rather than written over what may still be mended.
+    const Run name = run({"gear", "name", "1", "cc", "8", "Pan"}, env);
+    QCOMPARE(name.status, 1);
+    QVERIFY2(name.err.contains("is damaged"), name.err.constData());
+    QCOMPARE(run({"gear", "import", writeGearDatabase(home)}, env).status, 1);
+    QCOMPARE(fixture::readFile(rig), damaged);
+    QVERIFY(!QFileInfo::exists(home.filePath("data/brisko-quarnel/gear/devices.cbor")));
+
+    // The settings are still shown, without names, and it is said.
+    const Run shown = run({"show", kTemplate}, env);
+    QCOMPARE(shown.status, 0);
+    QVERIFY2(shown.err.contains("Commands are shown without names."), shown.err.constData());
+    QCOMPARE(shown.out, run({"show", kTemplate}).out);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -61,6 +61,8 @@ void TestGearCsv::readsDeviceFiles_data()
                       "cc_max_value,nrpn_msb,nrpn_lsb,nrpn_min_value,nrpn_max_value,orientation,notes,usage\n"
                       "Vormann,Echo Two,Main,Drive,,9,,0,127,,,,,0-based,,0: Off\n")
         << "Vormann Echo Two" << 9 << "Drive" << 1;
+    QTest::newRow("a CC written as a decimal") << kHeader + '\n' + row("Vormann", "Echo Two", "", "Drive", "9.00") + '\n'
+                                               << "Vormann Echo Two" << 9 << "Drive" << 1;
     QTest::newRow("header in capitals") << kHeader.toUpper() + '\n' + row("Vormann", "Echo Two", "", "Drive", "9") + '\n'
                                          << "Vormann Echo Two" << 9 << "Drive" << 1;
 }
@@ -139,6 +141,8 @@ void TestGearCsv::refusesBrokenFiles_data()
                            << "bad.csv line 2: CC number \"-1\" is not 0 to 127";
     QTest::newRow("CC not a number") << kHeader + '\n' + row("Vormann", "Echo Two", "", "Drive", "7a") + '\n'
                                      << "bad.csv line 2: CC number \"7a\" is not 0 to 127";
+    QTest::newRow("CC with a fraction") << kHeader + '\n' + row("Vormann", "Echo Two", "", "Drive", "9.5") + '\n'
+                                        << "bad.csv line 2: CC number \"9.5\" is not 0 to 127";
     QTest::newRow("Latin-1 bytes") << kHeader + '\n' + good + '\n' + row("Vormann", "Echo Two", "", "Verz\xF6gerung", "9") + '\n'
                                    << "bad.csv line 3: bytes that are not UTF-8 text";
     QTest::newRow("an encoded surrogate") << kHeader + '\n' + row("Vormann", "Echo Two", "", "\xED\xA0\x80", "9") + '\n'
