@@ -11,6 +11,8 @@
 #include "panels/exp_input_tab.h"
 #include "actions/file_actions.h"
 #include "widgets/focus_order.h"
+#include "widgets/accessible_names.h"
+#include "widgets/menu_keys.h"
 #include "panels/global_tab.h"
 #include "panels/info_panel.h"
 #include "actions/load_messages.h"
@@ -92,6 +94,8 @@ MainWindow::MainWindow(const Platform &p, Building building, QWidget *parent) : 
     buildControlBar();
 
     setAcceptDrops(true);
+    installMenuKeys(*this);
+    nameWindowsAsTheyShow();
     if (building == Building::Whole)
         completeWindow();
     else
@@ -121,14 +125,11 @@ void MainWindow::completeWindow()
         return;
     pages->fillRemainingPages();
     // Created last, so it lies above everything else when shown. It lies
-    // off the window until the logo brings it in; a child made after its
-    // window is shown stays hidden unless shown itself.
+    // off the window, hidden, until the logo brings it in.
     info = new InfoPanel(m_document, m_platform, this);
     connect(info, &InfoPanel::testConnectionPressed, device, &DeviceActions::test_connection);
     tavikHistory->addToMenuOf(*info);
     connect(info, &InfoPanel::programmerPressed, device, &DeviceActions::choose_programmer);
-    if (isVisible())
-        info->show();
     expInput = new ExpInputTab(m_document, m_platform, frame_tab_expinput);
     global = new GlobalTab(m_document, m_platform, frame_tab_global);
     // Built after the first load was shown: they show it now.
@@ -142,6 +143,7 @@ void MainWindow::completeWindow()
     for (int p = 1; p < PAGES; ++p)
         after = moveFocusAfter(after, pages->widget(p));
     moveFocusAfter(moveFocusAfter(lastFocusStop(normalPress), frame_tab_expinput), frame_tab_global);
+    nameFromCaptions(this);
 }
 
 MainWindow::~MainWindow()
@@ -215,6 +217,7 @@ void MainWindow::buildControlBar()
     logo->setIconSize(logoSize);
     logo->setGeometry(QRect(QPoint(1, 2), logoSize));
     logo->setFlat(true);
+    logo->setAccessibleName(QStringLiteral("About Brisko Quarnel"));
     setFlatPicture(logo, platform.kleur_back);
     connect(logo, &QPushButton::clicked, this, [this] { info->press_logo(); });
 

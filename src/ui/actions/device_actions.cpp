@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSettings>
 #include <memory>
 
@@ -35,6 +36,13 @@ public:
         dialog->setAutoReset(false);
         dialog->setAutoClose(false);
         dialog->setRange(0, 100);
+        // Only Escape and a click (or Space) on Cancel end the run: a Return
+        // meant for the box before it must not stop a write halfway.
+        auto *cancel = new QPushButton(QProgressDialog::tr("Cancel"));
+        cancel->setObjectName(QStringLiteral("button_cancel_transfer"));
+        cancel->setAutoDefault(false);
+        cancel->setDefault(false);
+        dialog->setCancelButton(cancel);
         QProgressDialog *shown = dialog.get();
         QObject::connect(shown, &QProgressDialog::canceled, &d.runner(), &ProgramRunner::cancel);
         QObject::connect(&d, &DeviceTransfer::stepStarted, shown, [this, shown](const QString &text) {

@@ -2,6 +2,7 @@
 #include "widgets/drag.h"
 #include "document/document.h"
 #include "document/selection.h"
+#include "formats/settings_words.h"
 #include "model/page_edits.h"
 #include "look/pictures.h"
 #include "look/widget_colours.h"
@@ -80,6 +81,8 @@ ButtonPages::ButtonPages(Document &document, Selection &selection, const Platfor
         page->setObjectName(indexed("page", p));
         // Unfilled: the window's black area shows through.
         addTab(page, QStringLiteral("Page %1      ").arg(p + 1));
+        // The padding is for the eye only.
+        tabBar()->setAccessibleTabName(p, QStringLiteral("Page %1").arg(p + 1));
     }
     fillPage(0);
     connect(this, &QTabWidget::currentChanged, &selection, &Selection::setPage);
@@ -111,6 +114,7 @@ void ButtonPages::fillPage(int p)
     entry->setFont(pf.FONT);
     setEntryColours(entry, pf.kleur_back, pf.kleur_front);
     entry->setGeometry(80, 10, 100, 30);
+    entry->setAccessibleName(QStringLiteral("Page %1 name").arg(p + 1));
     connect(entry, &QLineEdit::textEdited, this, [this, p](const QString &text) { model.pages[p].name = text; });
     connect(entry, &QLineEdit::returnPressed, this, [this, p] { enter_name_page(p); });
     // A name typed without Return is one step once the field is left.
@@ -127,6 +131,7 @@ void ButtonPages::fillPage(int p)
     for (const char *name : kleuren)
         list->addItem(QLatin1String(name));
     list->setGeometry(310, 10, 100, 28);
+    list->setAccessibleName(QStringLiteral("Page %1 color off").arg(p + 1));
     connect(list, &QComboBox::activated, this, [this, p] { kleur_changed(p); });
     combobox_page_kleur[p] = list;
 
@@ -142,6 +147,12 @@ void ButtonPages::fillPage(int p)
 
     for (int j = 0; j < 6; ++j)
         buildPosition(page, 6 * p + j);
+    // Tab reads the device as the eye does: the upper row, then the lower.
+    QWidget *previous = list;
+    for (int j : {3, 4, 5, 0, 1, 2}) {
+        setTabOrder(previous, button_knop[6 * p + j]);
+        previous = button_knop[6 * p + j];
+    }
     if (modelShown)
         showPage(p);
 }
@@ -167,6 +178,7 @@ void ButtonPages::buildPosition(QWidget *page, int k)
     connect(button, &QPushButton::clicked, this, [this, k] { selection.press(k); });
     connect(button, &FootswitchButton::dropped, this, &ButtonPages::on_drag_stop);
     button_knop[k] = button;
+    nameFootswitch(k);
 
     auto *lcd = label(page, QString::number(k + 1), pf.FONT_LCD, {place.lcd, QSize(place.lcdWidth, 35)});
     lcd->setObjectName(indexed("label_lcd", k));
@@ -183,6 +195,21 @@ void ButtonPages::showEntry(int k)
     label_knop_name[k]->setText(ia.name);
     paintName(label_knop_name[k], platform, platform.swatch(ia.color));
     label_lcd[k]->setText(ia.name);
+    nameFootswitch(k);
+}
+
+// "Switch 5, PC 5" with its commands as the description; the display says
+// whose it is.
+void ButtonPages::nameFootswitch(int k)
+{
+    const QString name = model.ias[k].name.simplified();
+    const QString place = QStringLiteral("Switch %1").arg(k % 6 + 1);
+    button_knop[k]->setAccessibleName(name.isEmpty() ? place : QStringLiteral("%1, %2").arg(place, name));
+    const ButtonWords words = buttonWords(model, k);
+    const QString commands = words.commands.isEmpty() ? QStringLiteral("no commands") : words.commands.join(QStringLiteral("; "));
+    button_knop[k]->setAccessibleDescription(QStringLiteral("IA %1, %2. %3").arg(k + 1).arg(words.details, commands));
+    if (label_lcd[k])
+        label_lcd[k]->setAccessibleName(QStringLiteral("%1 display: %2").arg(place, label_lcd[k]->text()));
 }
 
 void ButtonPages::showPageColour(int p)

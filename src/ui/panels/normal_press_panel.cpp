@@ -74,6 +74,7 @@ void NormalPressPanel::buildHeader()
     entry_name_np->setFont(pf.FONT);
     setEntryColours(entry_name_np, pf.kleur_back, pf.kleur_front);
     entry_name_np->setGeometry(25, 110, 100, 30);
+    entry_name_np->setAccessibleName(QStringLiteral("name"));
     connect(entry_name_np, &QLineEdit::returnPressed, this, &NormalPressPanel::enter_name);
     connect(entry_name_np, &QLineEdit::textEdited, this, [this] { typed = true; });
 
@@ -81,6 +82,7 @@ void NormalPressPanel::buildHeader()
     checkbutton_steps_np = new QCheckBox(this);
     checkbutton_steps_np->setObjectName(QStringLiteral("checkbutton_steps_np"));
     checkbutton_steps_np->setGeometry(290, 115, 19, 16);
+    checkbutton_steps_np->setAccessibleName(QStringLiteral("steps"));
     connect(checkbutton_steps_np, &QCheckBox::clicked, this, [this] { checkbutton_changed(2); });
 
     textLabel(this, "label_kleur_np", QStringLiteral("color on"), pf.FONT, pf, {23, 140, 100, 30});
@@ -89,6 +91,7 @@ void NormalPressPanel::buildHeader()
     for (const char *name : kleuren)
         combobox_kleur_np->addItem(QLatin1String(name));
     combobox_kleur_np->setGeometry(25, 165, 100, 28);
+    combobox_kleur_np->setAccessibleName(QStringLiteral("color on"));
     connect(combobox_kleur_np, &QComboBox::activated, this, &NormalPressPanel::kleur_changed);
 
     label_kleurkleur_np = new QLabel(this);
@@ -142,6 +145,7 @@ void NormalPressPanel::buildGroupRow()
         const Choice &c = choices[v];
         auto *radio = new QRadioButton(frame);
         radio->setObjectName(indexed("radiobutton_group_np", v));
+        radio->setAccessibleName(v == 0 ? QStringLiteral("No group") : QStringLiteral("Group %1").arg(v));
         radio->setGeometry(c.radioX, 0, 20, 20); // vertical centre at 10
         styleGroupRadio(radio, pf.kleur_back);
         connect(radio, &QRadioButton::clicked, this, [this, v] { group_changed(v); });
@@ -194,6 +198,11 @@ void NormalPressPanel::show(int x)
     const IA &ia = model.ias[x];
     entry_name_np->setText(ia.name);
     label_ia_np->setText(QStringLiteral("IA %1").arg(x + 1));
+    // The panel's title says which button is selected; the change reaches a
+    // screen reader as a change of the title's name.
+    const QString spokenName = ia.name.simplified();
+    label_ia_np->setAccessibleName(spokenName.isEmpty() ? QStringLiteral("IA %1 selected").arg(x + 1)
+                                                        : QStringLiteral("IA %1, %2 selected").arg(x + 1).arg(spokenName));
     showColour(ia.color);
     combobox_kleur_np->setCurrentIndex(ia.color);
     checkbutton_steps_np->setChecked(ia.steps);
