@@ -189,6 +189,7 @@ void MainWindow::buildNotebook()
     const Platform &platform = m_platform;
     mainNotebook = new QTabWidget(this);
     mainNotebook->setObjectName(QStringLiteral("main_notebook"));
+    mainNotebook->setAccessibleName(QStringLiteral("Tabs"));
     mainNotebook->setGeometry(platform.mainNotebook);
     styleNotebook(mainNotebook, platform);
     frame_tab_buttons = tabFrame("frame_tab_buttons");

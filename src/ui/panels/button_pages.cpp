@@ -72,6 +72,7 @@ ButtonPages::ButtonPages(Document &document, Selection &selection, const Platfor
       platform(platform)
 {
     setObjectName(QStringLiteral("page_notebook"));
+    setAccessibleName(QStringLiteral("Pages"));
     setGeometry(platform.pageNotebook);
     styleNotebook(this, platform);
     // All six page tabs stay in view.
@@ -123,6 +124,7 @@ void ButtonPages::fillPage(int p)
 
     caption = label(page, QStringLiteral("color off"), pf.FONT_KNOP_NR, {240, 15, 80, 20});
     caption->setObjectName(indexed("label_page_color_off", p));
+    caption->setAccessibleName(QStringLiteral("Page %1 color off").arg(p + 1));
     setColours(caption, pf.kleur_front, pf.kleur_back);
 
     // Read-only, so the page colour is always one of the eight.
@@ -134,6 +136,7 @@ void ButtonPages::fillPage(int p)
     list->setAccessibleName(QStringLiteral("Page %1 color off").arg(p + 1));
     connect(list, &QComboBox::activated, this, [this, p] { kleur_changed(p); });
     combobox_page_kleur[p] = list;
+    caption->setBuddy(list);
 
     label_page_kleurkleur[p] = label(page, QString(), pf.FONT, {420, 10, 40, 28});
     label_page_kleurkleur[p]->setObjectName(indexed("label_page_kleurkleur", p));

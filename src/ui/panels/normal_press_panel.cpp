@@ -85,8 +85,9 @@ void NormalPressPanel::buildHeader()
     checkbutton_steps_np->setAccessibleName(QStringLiteral("steps"));
     connect(checkbutton_steps_np, &QCheckBox::clicked, this, [this] { checkbutton_changed(2); });
 
-    textLabel(this, "label_kleur_np", QStringLiteral("color on"), pf.FONT, pf, {23, 140, 100, 30});
+    QLabel *colourCaption = textLabel(this, "label_kleur_np", QStringLiteral("color on"), pf.FONT, pf, {23, 140, 100, 30});
     combobox_kleur_np = new QComboBox(this);
+    colourCaption->setBuddy(combobox_kleur_np);
     combobox_kleur_np->setObjectName(QStringLiteral("combobox_kleur_np"));
     for (const char *name : kleuren)
         combobox_kleur_np->addItem(QLatin1String(name));
@@ -116,6 +117,10 @@ void NormalPressPanel::buildRows()
         for (NumberField *field : {row->field1, row->field2})
             connect(field, &NumberField::edited, this, [this] { typed = true; });
         rows[r] = row;
+        // On Linux a list is heard by its value and by the label that names
+        // it: the row's number, spoken as the row.
+        number->setAccessibleName(QStringLiteral("Command %1").arg(r + 1));
+        number->setBuddy(row->commandList);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -130,11 +131,22 @@ void nameFromCaptions(QWidget *root)
     }
 }
 
+// A top-level QWidget is by default a "client" area, which a screen reader
+// does not take for a window: the editor's window is heard as one.
+QAccessibleInterface *windowRole(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("bq::MainWindow") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 void nameWindowsAsTheyShow()
 {
     static bool installed = false;
-    if (!installed)
+    if (!installed) {
         qApp->installEventFilter(new NameOnShow(qApp));
+        QAccessible::installFactory(windowRole);
+    }
     installed = true;
 }
 
