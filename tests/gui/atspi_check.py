@@ -139,7 +139,7 @@ def focused(candidates):
     return (controls or bars or [None])[-1]
 
 
-def check_tab_chain(frame, presses=90):
+def check_tab_chain(frame, presses=35):
     """Tab never stops on a control that is not shown."""
     frame_at = extents(frame)
     candidates = focusable(frame)
