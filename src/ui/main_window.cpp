@@ -219,7 +219,7 @@ void MainWindow::buildControlBar()
     logo->setGeometry(QRect(QPoint(1, 2), logoSize));
     logo->setFlat(true);
     logo->setAccessibleName(QStringLiteral("About Brisko Quarnel"));
-    setFlatPicture(logo, platform.kleur_back);
+    setFlatPicture(logo, platform.kleur_back, platform.kleur_geel);
     connect(logo, &QPushButton::clicked, this, [this] { info->press_logo(); });
 
     const ControlButton buttons[] = {
@@ -232,10 +232,11 @@ void MainWindow::buildControlBar()
         {"update\n firmware", platform.updateFirmwareX, [this] { device->press_update_firmware(); },
          "button_update_firmware"},
     };
-    // Ridge of width 3, the focus ring in the highlight background, and
-    // yellow while active (under the mouse or pressed).
+    // Ridge of width 3, yellow while active (under the mouse or pressed).
+    // The focus ring is yellow too: in the highlight background it could
+    // not be told from the black.
     const ControlColours colours{QColor(platform.kleur_btn_front), QColor(platform.kleur_back),
-                                 QColor(platform.kleur_btn_back), QColor(platform.kleur_back),
+                                 QColor(platform.kleur_geel), QColor(platform.kleur_back),
                                  QColor(platform.kleur_geel)};
     for (const ControlButton &b : buttons) {
         auto *button = new QPushButton(QLatin1String(b.text), frame_controls);

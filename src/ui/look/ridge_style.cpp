@@ -124,12 +124,14 @@ public:
         drawItemText(painter, inside, Qt::AlignCenter | mnemonic, option->palette, option->state & State_Enabled,
                      button->text, active ? QPalette::HighlightedText : QPalette::ButtonText);
         // Over the text: a descender reaching the ring is covered by it.
-        if (option->state & State_HasFocus)
+        // Shown when the keyboard brought the focus, as the toolkit's own
+        // focus marks are; a click leaves the button as it was.
+        if ((option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange))
             drawFocusRing(painter, inside, option->palette.color(QPalette::Dark));
     }
 
 private:
-    // A 1-pixel ring just inside the ridge, whatever gave the focus.
+    // A 2-pixel ring just inside the ridge.
     static void drawFocusRing(QPainter *painter, const QRect &rect, const QColor &colour)
     {
         painter->save();
@@ -137,10 +139,10 @@ private:
         painter->setPen(Qt::NoPen);
         painter->setBrush(colour);
         const qreal x = rect.x(), y = rect.y(), w = rect.width(), h = rect.height();
-        painter->drawRect(QRectF(x, y + h - 1, w, 1));
-        painter->drawRect(QRectF(x + w - 1, y, 1, h));
-        painter->drawRect(QRectF(x, y, 1, h));
-        painter->drawRect(QRectF(x, y, w, 1));
+        painter->drawRect(QRectF(x, y + h - 2, w, 2));
+        painter->drawRect(QRectF(x + w - 2, y, 2, h));
+        painter->drawRect(QRectF(x, y, 2, h));
+        painter->drawRect(QRectF(x, y, w, 2));
         painter->restore();
     }
 };

@@ -18,8 +18,8 @@ struct ControlColours {
 
 // The frame: `background` filled, a ridge of width 2 around it.
 void styleControlFrame(QFrame *frame, const QString &background);
-// A text button: ridge of width 3 on `background`, a 1-pixel ring in
-// `focus` inside the ridge while it has the focus, and the active colours
+// A text button: ridge of width 3 on `background`, a 2-pixel ring in
+// `focus` inside the ridge while the keyboard gave it the focus, and the active colours
 // while under the mouse or pressed.
 void styleControlButton(QPushButton *button, const ControlColours &colours);
 

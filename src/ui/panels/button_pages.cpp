@@ -177,7 +177,7 @@ void ButtonPages::buildPosition(QWidget *page, int k)
     button->setGeometry({button_position[j], QSize(BUTTON_SIZE, BUTTON_SIZE)});
     button->setIcon(QIcon(picture(pf, QStringLiteral("button.png"))));
     button->setIconSize({BUTTON_SIZE, BUTTON_SIZE});
-    setFlatPicture(button, pf.kleur_btn_back);
+    setFlatPicture(button, pf.kleur_btn_back, pf.kleur_geel);
     connect(button, &QPushButton::clicked, this, [this, k] { selection.press(k); });
     connect(button, &FootswitchButton::dropped, this, &ButtonPages::on_drag_stop);
     button_knop[k] = button;

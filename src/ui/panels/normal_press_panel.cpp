@@ -152,7 +152,7 @@ void NormalPressPanel::buildGroupRow()
         radio->setObjectName(indexed("radiobutton_group_np", v));
         radio->setAccessibleName(v == 0 ? QStringLiteral("No group") : QStringLiteral("Group %1").arg(v));
         radio->setGeometry(c.radioX, 0, 20, 20); // vertical centre at 10
-        styleGroupRadio(radio, pf.kleur_back);
+        styleGroupRadio(radio, pf.kleur_back, pf.kleur_geel);
         connect(radio, &QRadioButton::clicked, this, [this, v] { group_changed(v); });
         radiobutton_group_np[v] = radio;
         textLabel(frame, "", QLatin1String(c.text), pf.FONT, pf, {c.labelX - gx, gy, c.labelWidth, 20})
