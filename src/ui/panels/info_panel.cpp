@@ -50,7 +50,10 @@ InfoPanel::InfoPanel(const Document &document, const Platform &p, QWidget *windo
     // A read from Tavik tells its firmware version.
     connect(&document, &Document::changed, this, &InfoPanel::updateText);
 
-    const QString buttonStyle = QStringLiteral("QPushButton { %1 border: 1px solid %2; }");
+    // The focus turns the border yellow, as the window marks focus elsewhere.
+    const QString buttonStyle =
+        QStringLiteral("QPushButton { %1 border: 1px solid %2; } QPushButton:focus { border-color: %3; }")
+            .arg(QStringLiteral("%1"), QStringLiteral("%2"), p.kleur_geel);
     auto *web = new QPushButton(QStringLiteral(BQ_MAKER_URL), inside);
     web->setObjectName(QStringLiteral("button_web_address"));
     web->setAccessibleDescription(QStringLiteral("Opens the download page in the web browser"));
