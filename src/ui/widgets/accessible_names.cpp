@@ -131,13 +131,17 @@ void nameFromCaptions(QWidget *root)
     }
 }
 
-// A top-level QWidget is by default a "client" area, which a screen reader
-// does not take for a window: the editor's window is heard as one.
+// A top-level plain QWidget is by default a "client" area, which a screen
+// reader does not take for a window: such a window (the editor's) is heard
+// as one. Dialogs and menus keep Qt's own roles.
 QAccessibleInterface *windowRole(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("bq::MainWindow") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
+    if (!object || !object->isWidgetType() || className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    if (!widget->isWindow() || object->metaObject()->superClass() != &QWidget::staticMetaObject)
+        return nullptr;
+    return new QAccessibleWidget(widget, QAccessible::Window);
 }
 
 void nameWindowsAsTheyShow()
