@@ -232,12 +232,12 @@ void MainWindow::buildControlBar()
         {"update\n firmware", platform.updateFirmwareX, [this] { device->press_update_firmware(); },
          "button_update_firmware"},
     };
-    // Ridge of width 3, yellow while active (under the mouse or pressed).
-    // The focus ring is yellow too: in the highlight background it could
-    // not be told from the black.
+    // Ridge of width 3, the focus ring in the highlight background, and
+    // yellow while active (under the mouse or pressed). That ring can hardly
+    // be told from the black, so keyboard focus adds a yellow one inside it.
     const ControlColours colours{QColor(platform.kleur_btn_front), QColor(platform.kleur_back),
-                                 QColor(platform.kleur_geel), QColor(platform.kleur_back),
-                                 QColor(platform.kleur_geel)};
+                                 QColor(platform.kleur_btn_back), QColor(platform.kleur_back),
+                                 QColor(platform.kleur_geel), QColor(platform.kleur_geel)};
     for (const ControlButton &b : buttons) {
         auto *button = new QPushButton(QLatin1String(b.text), frame_controls);
         button->setObjectName(QLatin1String(b.objectName));

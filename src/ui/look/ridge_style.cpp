@@ -6,6 +6,7 @@
 #include <QPolygonF>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QVariant>
 #include <QStyleOption>
 
 namespace bq {
@@ -124,25 +125,31 @@ public:
         drawItemText(painter, inside, Qt::AlignCenter | mnemonic, option->palette, option->state & State_Enabled,
                      button->text, active ? QPalette::HighlightedText : QPalette::ButtonText);
         // Over the text: a descender reaching the ring is covered by it.
-        // Shown when the keyboard brought the focus, as the toolkit's own
-        // focus marks are; a click leaves the button as it was.
-        if ((option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange))
-            drawFocusRing(painter, inside, option->palette.color(QPalette::Dark));
+        if (option->state & State_HasFocus)
+            drawFocusRing(painter, inside, option->palette.color(QPalette::Dark), 1);
+        // The ring above hardly shows on black: when the keyboard brought the
+        // focus, a mark that can be seen lies just inside it (as the
+        // toolkit's own marks, only then; a click leaves the button as it was).
+        if ((option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange) &&
+            option->palette.color(QPalette::Link).isValid() && widget && widget->property(kKeyboardFocus).toBool())
+            drawFocusRing(painter, inside.adjusted(1, 1, -1, -1), option->palette.color(QPalette::Link), 2);
     }
 
+    static constexpr const char *kKeyboardFocus = "bq_keyboardFocusMark";
+
 private:
-    // A 2-pixel ring just inside the ridge.
-    static void drawFocusRing(QPainter *painter, const QRect &rect, const QColor &colour)
+    // A ring `width` pixels wide just inside `rect`.
+    static void drawFocusRing(QPainter *painter, const QRect &rect, const QColor &colour, int width)
     {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
         painter->setBrush(colour);
         const qreal x = rect.x(), y = rect.y(), w = rect.width(), h = rect.height();
-        painter->drawRect(QRectF(x, y + h - 2, w, 2));
-        painter->drawRect(QRectF(x + w - 2, y, 2, h));
-        painter->drawRect(QRectF(x, y, 2, h));
-        painter->drawRect(QRectF(x, y, w, 2));
+        painter->drawRect(QRectF(x, y + h - width, w, width));
+        painter->drawRect(QRectF(x + w - width, y, width, h));
+        painter->drawRect(QRectF(x, y, width, h));
+        painter->drawRect(QRectF(x, y, w, width));
         painter->restore();
     }
 };
@@ -178,6 +185,10 @@ void styleControlButton(QPushButton *button, const ControlColours &colours)
     palette.setColor(QPalette::Highlight, colours.activeBackground);
     palette.setColor(QPalette::HighlightedText, colours.activeText);
     palette.setColor(QPalette::Dark, colours.focus);
+    if (colours.keyboardFocus.isValid()) {
+        palette.setColor(QPalette::Link, colours.keyboardFocus);
+        button->setProperty(ControlButtonStyle::kKeyboardFocus, true);
+    }
     button->setPalette(palette);
     // Repainted as the mouse comes and goes.
     button->setAttribute(Qt::WA_Hover);
