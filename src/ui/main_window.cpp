@@ -13,6 +13,8 @@
 #include "panels/exp_input_tab.h"
 #include "actions/file_actions.h"
 #include "widgets/focus_order.h"
+#include "widgets/accessible_names.h"
+#include "widgets/menu_keys.h"
 #include "panels/global_tab.h"
 #include "panels/info_panel.h"
 #include "actions/load_messages.h"
@@ -95,6 +97,8 @@ MainWindow::MainWindow(const Platform &p, Building building, QWidget *parent) : 
     buildControlBar();
 
     setAcceptDrops(true);
+    installMenuKeys(*this);
+    nameWindowsAsTheyShow();
     if (building == Building::Whole)
         completeWindow();
     else
@@ -127,15 +131,12 @@ void MainWindow::completeWindow()
         return;
     pages->fillRemainingPages();
     // Created last, so it lies above everything else when shown. It lies
-    // off the window until the logo brings it in; a child made after its
-    // window is shown stays hidden unless shown itself.
+    // off the window, hidden, until the logo brings it in.
     info = new InfoPanel(m_document, m_platform, this);
     connect(info, &InfoPanel::testConnectionPressed, device, &DeviceActions::test_connection);
     tavikHistory->addToMenuOf(*info);
     gearActions->addToMenuOf(*info);
     connect(info, &InfoPanel::programmerPressed, device, &DeviceActions::choose_programmer);
-    if (isVisible())
-        info->show();
     expInput = new ExpInputTab(m_document, m_platform, *gear, frame_tab_expinput);
     gearActions->attach(*expInput);
     global = new GlobalTab(m_document, m_platform, frame_tab_global);
@@ -150,6 +151,7 @@ void MainWindow::completeWindow()
     for (int p = 1; p < PAGES; ++p)
         after = moveFocusAfter(after, pages->widget(p));
     moveFocusAfter(moveFocusAfter(lastFocusStop(normalPress), frame_tab_expinput), frame_tab_global);
+    nameFromCaptions(this);
     gear->load();
 }
 
@@ -196,6 +198,7 @@ void MainWindow::buildNotebook()
     const Platform &platform = m_platform;
     mainNotebook = new QTabWidget(this);
     mainNotebook->setObjectName(QStringLiteral("main_notebook"));
+    mainNotebook->setAccessibleName(QStringLiteral("Tabs"));
     mainNotebook->setGeometry(platform.mainNotebook);
     styleNotebook(mainNotebook, platform);
     frame_tab_buttons = tabFrame("frame_tab_buttons");
@@ -224,7 +227,8 @@ void MainWindow::buildControlBar()
     logo->setIconSize(logoSize);
     logo->setGeometry(QRect(QPoint(1, 2), logoSize));
     logo->setFlat(true);
-    setFlatPicture(logo, platform.kleur_back);
+    logo->setAccessibleName(QStringLiteral("About Brisko Quarnel"));
+    setFlatPicture(logo, platform.kleur_back, platform.kleur_geel);
     connect(logo, &QPushButton::clicked, this, [this] { info->press_logo(); });
 
     const ControlButton buttons[] = {
@@ -238,10 +242,11 @@ void MainWindow::buildControlBar()
          "button_update_firmware"},
     };
     // Ridge of width 3, the focus ring in the highlight background, and
-    // yellow while active (under the mouse or pressed).
+    // yellow while active (under the mouse or pressed). That ring can hardly
+    // be told from the black, so keyboard focus adds a yellow one inside it.
     const ControlColours colours{QColor(platform.kleur_btn_front), QColor(platform.kleur_back),
                                  QColor(platform.kleur_btn_back), QColor(platform.kleur_back),
-                                 QColor(platform.kleur_geel)};
+                                 QColor(platform.kleur_geel), QColor(platform.kleur_geel)};
     for (const ControlButton &b : buttons) {
         auto *button = new QPushButton(QLatin1String(b.text), frame_controls);
         button->setObjectName(QLatin1String(b.objectName));

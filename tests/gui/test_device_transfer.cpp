@@ -44,6 +44,8 @@ private slots:
     void firmwareUpdateSavesTheSettingsFirst();
     void failuresChangeNothingAndSaySo_data();
     void failuresChangeNothingAndSaySo();
+    void onlyEscapeOrCancelStopsATransfer_data();
+    void onlyEscapeOrCancelStopsATransfer();
 
 private:
     QString firmwareText() const { return test::child<QLabel>(window.get(), QStringLiteral("label_firmware"))->text(); }
@@ -346,6 +348,44 @@ void TestDeviceTransfer::failuresChangeNothingAndSaySo()
     QCOMPARE(controller->eepromNow(), eepromBefore);
     QCOMPARE(window->isWindowModified(), modifiedBefore);
     QVERIFY(!window->findChild<QProgressDialog *>(QStringLiteral("progress_device")));
+}
+
+// A Return meant for the box before a transfer (or pressed twice) lands on
+// the progress window: the transfer goes on. Escape stops it.
+void TestDeviceTransfer::onlyEscapeOrCancelStopsATransfer_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("Return") << int(Qt::Key_Return) << false;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << false;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << true;
+}
+
+void TestDeviceTransfer::onlyEscapeOrCancelStopsATransfer()
+{
+    QFETCH(int, key);
+    QFETCH(bool, cancelled);
+    const QByteArray eeprom = controllerEeprom(0x01, 0x01);
+    QVERIFY(controller->start(eeprom, {"--mode", "slow"}));
+    bool pressed = false;
+    QTimer::singleShot(400, window.get(), [&] {
+        auto *progress = window->findChild<QProgressDialog *>(QStringLiteral("progress_device"));
+        QVERIFY(progress && progress->isVisible());
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && progress->isAncestorOf(focus) ? focus : progress, Qt::Key(key));
+        pressed = true;
+    });
+    press("button_load_from_device");
+    QVERIFY(pressed);
+    const QList<dialogs::Shown> shown = dialogs::takeShown();
+    if (cancelled) {
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().text.contains(QLatin1String("Cancelled.")), qPrintable(shown.first().text));
+    } else {
+        for (const dialogs::Shown &box : shown)
+            QVERIFY2(box.kind != dialogs::Shown::Error, qPrintable(box.text));
+        QCOMPARE(imageBytes(window->document().image), eeprom);
+    }
 }
 
 QTEST_MAIN(TestDeviceTransfer)

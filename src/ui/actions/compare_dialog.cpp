@@ -43,6 +43,7 @@ CompareDialog::CompareDialog(const SettingsComparison &comparison, QWidget *pare
     layout->addWidget(wrappedLabel(other.intro, this));
 
     auto *scroll = new QScrollArea(this);
+    scroll->setAccessibleName(QStringLiteral("Differences"));
     scroll->setWidgetResizable(true);
     auto *list = new QWidget(scroll);
     auto *rows = new QVBoxLayout(list);

@@ -9,16 +9,43 @@
 #include "transfer/file_transfer.h"
 #include "actions/unsaved_guard.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QSettings>
 #include <memory>
 
 namespace bq {
 
 namespace {
+
+// Escape on the progress window is a click on its Cancel button, wherever
+// in the window the focus is.
+// (Left to the dialog, Escape never reached the transfer.)
+class EscapeCancels : public QObject {
+public:
+    EscapeCancels(QPushButton *cancel, QWidget *dialog) : QObject(dialog), cancel(cancel), dialog(dialog) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+        if (!key || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape || !watched->isWidgetType() ||
+            static_cast<QWidget *>(watched)->window() != dialog)
+            return false;
+        // The key comes as a key press, never as a shortcut of the window.
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            cancel->click();
+        return true;
+    }
+
+private:
+    QPushButton *cancel;
+    QWidget *dialog;
+};
 
 // A modal progress dialog for the length of a watched transfer: it follows
 // avrdude's progress bars, and its Cancel button ends the run. The window
@@ -35,6 +62,14 @@ public:
         dialog->setAutoReset(false);
         dialog->setAutoClose(false);
         dialog->setRange(0, 100);
+        // Only Escape and a click (or Space) on Cancel end the run: a Return
+        // meant for the box before it must not stop a write halfway.
+        auto *cancel = new QPushButton(QProgressDialog::tr("Cancel"));
+        cancel->setObjectName(QStringLiteral("button_cancel_transfer"));
+        cancel->setAutoDefault(false);
+        cancel->setDefault(false);
+        dialog->setCancelButton(cancel);
+        qApp->installEventFilter(new EscapeCancels(cancel, dialog.get()));
         QProgressDialog *shown = dialog.get();
         QObject::connect(shown, &QProgressDialog::canceled, &d.runner(), &ProgramRunner::cancel);
         QObject::connect(&d, &DeviceTransfer::stepStarted, shown, [this, shown](const QString &text) {

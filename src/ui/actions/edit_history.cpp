@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QUndoStack>
 #include <QWidget>
 
 namespace bq {
@@ -48,7 +49,7 @@ private:
 
 } // namespace
 
-EditHistory::EditHistory(Document &document, QWidget &window) : QObject(&window), document(document)
+EditHistory::EditHistory(Document &document, QWidget &window) : QObject(&window), document(document), window(window)
 {
     onWindowKey(window, QKeySequence::keyBindings(QKeySequence::Undo), this, &EditHistory::undo);
     onWindowKey(window, redoKeys(), this, &EditHistory::redo);
@@ -59,13 +60,28 @@ EditHistory::EditHistory(Document &document, QWidget &window) : QObject(&window)
 void EditHistory::undo()
 {
     document.commitPending();
+    const QString step = document.undoStack().undoText();
+    if (!document.undoStack().canUndo())
+        return announce(tr("Nothing to undo"));
     document.undoStack().undo();
+    announce(tr("Undone: %1").arg(step));
 }
 
 void EditHistory::redo()
 {
     document.commitPending();
+    const QString step = document.undoStack().redoText();
+    if (!document.undoStack().canRedo())
+        return announce(tr("Nothing to redo"));
     document.undoStack().redo();
+    announce(tr("Redone: %1").arg(step));
+}
+
+void EditHistory::announce(const QString &text)
+{
+    // Set anew even when equal, so a second undo of the same kind is told too.
+    window.setAccessibleDescription(QString());
+    window.setAccessibleDescription(text);
 }
 
 } // namespace bq

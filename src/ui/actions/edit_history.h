@@ -1,6 +1,6 @@
 #pragma once
 // Undo and redo of the settings, their keys, and the modified mark in the
-// window's title.
+// window's title. What an undo or redo did is told to a screen reader.
 #include <QObject>
 
 class QWidget;
@@ -19,7 +19,12 @@ public:
     void redo();
 
 private:
+    // Told to a screen reader as the window's description: nothing else
+    // changes where the focus is.
+    void announce(const QString &text);
+
     Document &document;
+    QWidget &window;
 };
 
 } // namespace bq

@@ -16,7 +16,13 @@ FileActions::FileActions(Document &document, UnsavedGuard &guard, QWidget &windo
     : QObject(&window), document(document), guard(guard), window(window)
 {
     onWindowKey(window, {Qt::CTRL | Qt::Key_O}, this, &FileActions::press_load_from_computer);
-    onWindowKey(window, {Qt::CTRL | Qt::Key_S}, this, &FileActions::press_save_to_computer);
+    // The key is the keyboard's way to save, used from inside a field: what
+    // is typed there is taken first, as the window's other keys take it
+    // (undo, copy). The button keeps saving what the model holds.
+    onWindowKey(window, {Qt::CTRL | Qt::Key_S}, this, [this] {
+        this->document.commitPending();
+        press_save_to_computer();
+    });
 }
 
 void FileActions::press_load_from_computer()

@@ -1,4 +1,5 @@
 #include "actions/history_actions.h"
+#include "look/contrast.h"
 #include "actions/device_actions.h"
 #include "actions/load_messages.h"
 #include "actions/unsaved_guard.h"
@@ -39,13 +40,14 @@ HistoryDialog::HistoryDialog(const std::vector<HistoryEntry> &list_, QWidget *pa
 
     list = new QTreeWidget(this);
     list->setObjectName(QStringLiteral("tree_history"));
+    list->setAccessibleName(QStringLiteral("Tavik history"));
     list->setRootIsDecorated(false);
     list->setHeaderLabels({QStringLiteral("Read from Tavik"), QStringLiteral("Replaced by")});
     for (const HistoryEntry &e : entries) {
         auto *item = new QTreeWidgetItem(list, {e.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), e.summary()});
         item->setToolTip(1, QDir::toNativeSeparators(e.path) + QLatin1Char('\n') + e.changes.join(QLatin1Char('\n')));
         if (e.damaged)
-            item->setForeground(1, palette().color(QPalette::Disabled, QPalette::Text));
+            item->setForeground(1, dimmedText());
     }
     list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(list, &QTreeWidget::currentItemChanged, this, &HistoryDialog::followSelection);

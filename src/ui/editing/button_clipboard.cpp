@@ -152,6 +152,36 @@ void ButtonClipboard::changeButton(int entry, const QString &label, const std::f
     document.recordStep(label);
 }
 
+void ButtonClipboard::swap(int entry, int other)
+{
+    if (entry == other)
+        return;
+    document.commitPending();
+    std::swap(document.model.ias[entry], document.model.ias[other]);
+    document.showEntry(entry);
+    document.showEntry(other);
+    // As after a drop, the button that moved is selected when it stays in view.
+    selection.select(entry / 6 == other / 6 ? other : entry);
+    document.recordStep(tr("Swap IA %1 with IA %2").arg(entry + 1).arg(other + 1));
+}
+
+void ButtonClipboard::addSwapMenu(QMenu *menu, int entry)
+{
+    QMenu *swapMenu = menu->addMenu(QStringLiteral("Swap with"));
+    swapMenu->setObjectName(QStringLiteral("menu_swap_button"));
+    for (int page = 0; page < PAGES; ++page) {
+        QMenu *pageMenu = swapMenu->addMenu(QStringLiteral("Page %1").arg(page + 1));
+        for (int other = 6 * page; other < 6 * page + 6; ++other) {
+            const QString name = document.model.ias[other].name.simplified();
+            QAction *a = pageMenu->addAction(name.isEmpty() ? QStringLiteral("Switch %1").arg(other % 6 + 1)
+                                                            : QStringLiteral("Switch %1, %2").arg(other % 6 + 1).arg(name));
+            a->setObjectName(QStringLiteral("action_swap_button_%1").arg(other));
+            a->setEnabled(other != entry);
+            connect(a, &QAction::triggered, this, [this, entry, other] { swap(entry, other); });
+        }
+    }
+}
+
 QMenu *ButtonClipboard::showMenu(int entry, const QPoint &globalPosition)
 {
     auto *menu = new QMenu(&window);
@@ -168,6 +198,7 @@ QMenu *ButtonClipboard::showMenu(int entry, const QPoint &globalPosition)
     add("action_paste", withKey("Paste", pasteKey), canPaste, [this](int e) { paste(e, CopyKind::Full); });
     add("action_paste_colour", withKey("Paste colour only", pasteColourKey), canPaste,
         [this](int e) { paste(e, CopyKind::ColourOnly); });
+    addSwapMenu(menu, entry);
     menu->addSeparator();
     add("action_clear", QStringLiteral("Clear"), true, [this](int e) { clear(e); });
     emit menuBuilt(menu, entry);

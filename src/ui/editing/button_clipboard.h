@@ -34,6 +34,9 @@ public:
     // nothing happens when the clipboard holds no button.
     void paste(int entry, CopyKind kind);
     void clear(int entry);
+    // What a drag without modifiers does, from the menu: the two buttons
+    // change places, on one page or across pages.
+    void swap(int entry, int other);
 
     // The menu of footswitch `entry`, opened at `globalPosition`.
     QMenu *showMenu(int entry, const QPoint &globalPosition);
@@ -47,6 +50,7 @@ signals:
 
 private:
     void installKeys();
+    void addSwapMenu(QMenu *menu, int entry);
     void changeButton(int entry, const QString &label, const std::function<void(IA &)> &change);
 
     Document &document;

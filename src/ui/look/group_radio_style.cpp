@@ -113,21 +113,29 @@ public:
             return;
         }
         drawIndicator(painter, subElementRect(SE_RadioButtonIndicator, option, widget), option->state & State_On);
-        if (option->state & State_HasFocus) {
-            QStyleOptionFocusRect focus;
-            focus.QStyleOption::operator=(*option);
-            focus.rect = subElementRect(SE_RadioButtonFocusRect, option, widget);
-            proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+        // The focus as a ring in the palette's highlight: the style's own
+        // mark hardly shows on the black row.
+        if ((option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange)) {
+            painter->save();
+            painter->setPen(QPen(option->palette.color(QPalette::Highlight), 1));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(subElementRect(SE_RadioButtonFocusRect, option, widget).adjusted(0, 0, -1, -1));
+            painter->restore();
         }
     }
 };
 
 } // namespace
 
-void styleGroupRadio(QRadioButton *radio, const QString &background)
+void styleGroupRadio(QRadioButton *radio, const QString &background, const QString &focus)
 {
     static GroupRadioStyle *const style = new GroupRadioStyle;
     setBackground(radio, background);
+    if (!focus.isEmpty()) {
+        QPalette palette = radio->palette();
+        palette.setColor(QPalette::Highlight, QColor(focus));
+        radio->setPalette(palette);
+    }
     radio->setStyle(style);
 }
 

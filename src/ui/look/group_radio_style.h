@@ -5,10 +5,11 @@
 // drawn as a style sheet draws that box with a radius of 6, so the pixels
 // are the same. The whole button takes clicks and shows the focus.
 class QRadioButton;
-class QString;
+#include <QString>
 
 namespace bq {
 
-void styleGroupRadio(QRadioButton *radio, const QString &background);
+// `focus`: the colour of the ring while the keyboard gave it the focus.
+void styleGroupRadio(QRadioButton *radio, const QString &background, const QString &focus = QString());
 
 } // namespace bq

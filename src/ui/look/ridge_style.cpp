@@ -6,6 +6,7 @@
 #include <QPolygonF>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QVariant>
 #include <QStyleOption>
 
 namespace bq {
@@ -125,22 +126,30 @@ public:
                      button->text, active ? QPalette::HighlightedText : QPalette::ButtonText);
         // Over the text: a descender reaching the ring is covered by it.
         if (option->state & State_HasFocus)
-            drawFocusRing(painter, inside, option->palette.color(QPalette::Dark));
+            drawFocusRing(painter, inside, option->palette.color(QPalette::Dark), 1);
+        // The ring above hardly shows on black: when the keyboard brought the
+        // focus, a mark that can be seen lies just inside it (as the
+        // toolkit's own marks, only then; a click leaves the button as it was).
+        if ((option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange) &&
+            option->palette.color(QPalette::Link).isValid() && widget && widget->property(kKeyboardFocus).toBool())
+            drawFocusRing(painter, inside.adjusted(1, 1, -1, -1), option->palette.color(QPalette::Link), 2);
     }
 
+    static constexpr const char *kKeyboardFocus = "bq_keyboardFocusMark";
+
 private:
-    // A 1-pixel ring just inside the ridge, whatever gave the focus.
-    static void drawFocusRing(QPainter *painter, const QRect &rect, const QColor &colour)
+    // A ring `width` pixels wide just inside `rect`.
+    static void drawFocusRing(QPainter *painter, const QRect &rect, const QColor &colour, int width)
     {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
         painter->setBrush(colour);
         const qreal x = rect.x(), y = rect.y(), w = rect.width(), h = rect.height();
-        painter->drawRect(QRectF(x, y + h - 1, w, 1));
-        painter->drawRect(QRectF(x + w - 1, y, 1, h));
-        painter->drawRect(QRectF(x, y, 1, h));
-        painter->drawRect(QRectF(x, y, w, 1));
+        painter->drawRect(QRectF(x, y + h - width, w, width));
+        painter->drawRect(QRectF(x + w - width, y, width, h));
+        painter->drawRect(QRectF(x, y, width, h));
+        painter->drawRect(QRectF(x, y, w, width));
         painter->restore();
     }
 };
@@ -176,6 +185,10 @@ void styleControlButton(QPushButton *button, const ControlColours &colours)
     palette.setColor(QPalette::Highlight, colours.activeBackground);
     palette.setColor(QPalette::HighlightedText, colours.activeText);
     palette.setColor(QPalette::Dark, colours.focus);
+    if (colours.keyboardFocus.isValid()) {
+        palette.setColor(QPalette::Link, colours.keyboardFocus);
+        button->setProperty(ControlButtonStyle::kKeyboardFocus, true);
+    }
     button->setPalette(palette);
     // Repainted as the mouse comes and goes.
     button->setAttribute(Qt::WA_Hover);

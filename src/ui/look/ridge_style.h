@@ -14,12 +14,16 @@ namespace bq {
 
 struct ControlColours {
     QColor text, background, focus, activeText, activeBackground;
+    // A second, visible ring inside the first while the keyboard gave the
+    // focus; none when invalid.
+    QColor keyboardFocus = QColor();
 };
 
 // The frame: `background` filled, a ridge of width 2 around it.
 void styleControlFrame(QFrame *frame, const QString &background);
 // A text button: ridge of width 3 on `background`, a 1-pixel ring in
-// `focus` inside the ridge while it has the focus, and the active colours
+// `focus` inside the ridge while it has the focus (and within it one of 2
+// pixels in `keyboardFocus` when the keyboard gave it), and the active colours
 // while under the mouse or pressed.
 void styleControlButton(QPushButton *button, const ControlColours &colours);
 

@@ -37,6 +37,20 @@ public:
     }
 };
 
+// A ring of 2 pixels just inside `rect`.
+void drawFocusRing(QPainter *painter, const QRect &rect, const QColor &colour)
+{
+    painter->save();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(colour);
+    const QRect r = rect;
+    painter->drawRect(QRect(r.left(), r.top(), r.width(), 2));
+    painter->drawRect(QRect(r.left(), r.bottom() - 1, r.width(), 2));
+    painter->drawRect(QRect(r.left(), r.top(), 2, r.height()));
+    painter->drawRect(QRect(r.right() - 1, r.top(), 2, r.height()));
+    painter->restore();
+}
+
 // No bevel, no margins: the background and the picture fill the button.
 class FlatPictureStyle : public QProxyStyle {
 public:
@@ -47,6 +61,16 @@ public:
             painter->fillRect(option->rect, option->palette.button());
         else
             QProxyStyle::drawControl(element, option, painter, widget);
+        if (element == CE_PushButton && (option->state & State_HasFocus) &&
+            (option->state & State_KeyboardFocusChange))
+            drawFocusRing(painter, option->rect, option->palette.color(QPalette::Highlight));
+    }
+    // The style's own mark is drawn in a colour the pictures hide.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_FrameFocusRect)
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
     QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override
     {
@@ -157,13 +181,15 @@ void setEntryColours(QLineEdit *entry, const QString &text, const QString &field
     entry->setPalette(palette);
 }
 
-void setFlatPicture(QPushButton *button, const QString &background)
+void setFlatPicture(QPushButton *button, const QString &background, const QString &focus)
 {
     // One style object for every such button, alive for the whole run.
     static FlatPictureStyle *const flat = new FlatPictureStyle;
     button->setFlat(true);
     QPalette palette = button->palette();
     palette.setColor(QPalette::Button, QColor(background));
+    if (!focus.isEmpty())
+        palette.setColor(QPalette::Highlight, QColor(focus));
     button->setPalette(palette);
     button->setStyle(flat);
 }

@@ -22,7 +22,9 @@ void setEntryColours(QLineEdit *entry, const QString &text, const QString &field
 
 // A picture button drawn flat on a filled background in every state (also
 // pressed), its picture centred; the background is the palette's Button.
-void setFlatPicture(QPushButton *button, const QString &background);
+// While the keyboard has brought the focus to it, a ring of 2 pixels in
+// `focus` (else the palette's highlight) runs just inside its edge.
+void setFlatPicture(QPushButton *button, const QString &background, const QString &focus = QString());
 
 // The one look of every notebook: tab texts in the tab font, grey tabs with
 // the selected one light, black around them, no frame and no gap around the

@@ -75,6 +75,7 @@ ButtonPages::ButtonPages(Document &document, Selection &selection, const Platfor
       platform(platform), gear(gear)
 {
     setObjectName(QStringLiteral("page_notebook"));
+    setAccessibleName(QStringLiteral("Pages"));
     setGeometry(platform.pageNotebook);
     styleNotebook(this, platform);
     // All six page tabs stay in view.
@@ -84,6 +85,8 @@ ButtonPages::ButtonPages(Document &document, Selection &selection, const Platfor
         page->setObjectName(indexed("page", p));
         // Unfilled: the window's black area shows through.
         addTab(page, QStringLiteral("Page %1      ").arg(p + 1));
+        // The padding is for the eye only.
+        tabBar()->setAccessibleTabName(p, QStringLiteral("Page %1").arg(p + 1));
     }
     fillPage(0);
     connect(this, &QTabWidget::currentChanged, &selection, &Selection::setPage);
@@ -136,6 +139,7 @@ void ButtonPages::fillPage(int p)
     entry->setFont(pf.FONT);
     setEntryColours(entry, pf.kleur_back, pf.kleur_front);
     entry->setGeometry(80, 10, 100, 30);
+    entry->setAccessibleName(QStringLiteral("Page %1 name").arg(p + 1));
     connect(entry, &QLineEdit::textEdited, this, [this, p](const QString &text) { model.pages[p].name = text; });
     connect(entry, &QLineEdit::returnPressed, this, [this, p] { enter_name_page(p); });
     // A name typed without Return is one step once the field is left.
@@ -144,6 +148,7 @@ void ButtonPages::fillPage(int p)
 
     caption = label(page, QStringLiteral("color off"), pf.FONT_KNOP_NR, {240, 15, 80, 20});
     caption->setObjectName(indexed("label_page_color_off", p));
+    caption->setAccessibleName(QStringLiteral("Page %1 color off").arg(p + 1));
     setColours(caption, pf.kleur_front, pf.kleur_back);
 
     // Read-only, so the page colour is always one of the eight.
@@ -152,8 +157,10 @@ void ButtonPages::fillPage(int p)
     for (const char *name : kleuren)
         list->addItem(QLatin1String(name));
     list->setGeometry(310, 10, 100, 28);
+    list->setAccessibleName(QStringLiteral("Page %1 color off").arg(p + 1));
     connect(list, &QComboBox::activated, this, [this, p] { kleur_changed(p); });
     combobox_page_kleur[p] = list;
+    caption->setBuddy(list);
 
     label_page_kleurkleur[p] = label(page, QString(), pf.FONT, {420, 10, 40, 28});
     label_page_kleurkleur[p]->setObjectName(indexed("label_page_kleurkleur", p));
@@ -167,6 +174,12 @@ void ButtonPages::fillPage(int p)
 
     for (int j = 0; j < 6; ++j)
         buildPosition(page, 6 * p + j);
+    // Tab reads the device as the eye does: the upper row, then the lower.
+    QWidget *previous = list;
+    for (int j : {3, 4, 5, 0, 1, 2}) {
+        setTabOrder(previous, button_knop[6 * p + j]);
+        previous = button_knop[6 * p + j];
+    }
     if (modelShown)
         showPage(p);
 }
@@ -188,12 +201,13 @@ void ButtonPages::buildPosition(QWidget *page, int k)
     button->setGeometry({button_position[j], QSize(BUTTON_SIZE, BUTTON_SIZE)});
     button->setIcon(QIcon(picture(pf, QStringLiteral("button.png"))));
     button->setIconSize({BUTTON_SIZE, BUTTON_SIZE});
-    setFlatPicture(button, pf.kleur_btn_back);
+    setFlatPicture(button, pf.kleur_btn_back, pf.kleur_geel);
     connect(button, &QPushButton::clicked, this, [this, k] { selection.press(k); });
     connect(button, &FootswitchButton::dropped, this, &ButtonPages::on_drag_stop);
     // The tooltip is written when asked for, so it always reads the model and names of now.
     button->installEventFilter(this);
     button_knop[k] = button;
+    nameFootswitch(k);
 
     auto *lcd = label(page, QString::number(k + 1), pf.FONT_LCD, {place.lcd, QSize(place.lcdWidth, 35)});
     lcd->setObjectName(indexed("label_lcd", k));
@@ -210,6 +224,21 @@ void ButtonPages::showEntry(int k)
     label_knop_name[k]->setText(ia.name);
     paintName(label_knop_name[k], platform, platform.swatch(ia.color));
     label_lcd[k]->setText(ia.name);
+    nameFootswitch(k);
+}
+
+// "Switch 5, PC 5" with its commands as the description; the display says
+// whose it is.
+void ButtonPages::nameFootswitch(int k)
+{
+    const QString name = model.ias[k].name.simplified();
+    const QString place = QStringLiteral("Switch %1").arg(k % 6 + 1);
+    button_knop[k]->setAccessibleName(name.isEmpty() ? place : QStringLiteral("%1, %2").arg(place, name));
+    const ButtonWords words = buttonWords(model, k);
+    const QString commands = words.commands.isEmpty() ? QStringLiteral("no commands") : words.commands.join(QStringLiteral("; "));
+    button_knop[k]->setAccessibleDescription(QStringLiteral("IA %1, %2. %3").arg(k + 1).arg(words.details, commands));
+    if (label_lcd[k])
+        label_lcd[k]->setAccessibleName(QStringLiteral("%1 display: %2").arg(place, label_lcd[k]->text()));
 }
 
 void ButtonPages::showPageColour(int p)

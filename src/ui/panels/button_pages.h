@@ -66,6 +66,7 @@ private:
     void drop(int t, int i, int mask);
     void showPageColour(int p);
     void recordPageEdit(int p);
+    void nameFootswitch(int k);
 
     Document &document;
     Model &model;

@@ -8,6 +8,7 @@
 #include "widgets/number_field.h"
 #include "look/pictures.h"
 #include "look/widget_colours.h"
+#include "widgets/accessible_names.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -66,7 +67,8 @@ constexpr QRect kPedalGearName{10, 246, 260, 25};
 RowNames pedrinRowNames(int n)
 {
     const auto name = [n](const char *base) { return QStringLiteral("%1_pedrin_%2").arg(QLatin1String(base)).arg(n); };
-    return {name("combobox_cmd"), name("label_cc"), name("spinbox_cc"), name("label_ch"), name("spinbox_ch"), {}};
+    return {name("combobox_cmd"), name("label_cc"), name("spinbox_cc"), name("label_ch"), name("spinbox_ch"), {},
+            QLatin1String(kPedrinCaptions[n])};
 }
 
 QLabel *textLabel(const QString &text, QWidget *parent, const QFont &font, const QString &background,
@@ -153,6 +155,7 @@ void ExpInputTab::buildPedrinRow(int n)
 
     auto *entry = new QLineEdit(pedrinInside);
     entry->setObjectName(QStringLiteral("entry_name_pedrin_%1").arg(n));
+    entry->setAccessibleName(QStringLiteral("%1, name").arg(QLatin1String(kPedrinCaptions[n])));
     entry->setGeometry(5, top + 30, 100, 25);
     entry->setFont(p.FONT);
     setEntryColours(entry, p.kleur_back, p.kleur_front);
@@ -240,6 +243,8 @@ void ExpInputTab::buildArrow(QFrame *frame_tab_expinput)
     const Platform &p = platform;
     auto *arrow = new QPushButton(frame_tab_expinput);
     arrow->setObjectName(QStringLiteral("button_pijl"));
+    arrow->setAccessibleName(QStringLiteral("Pedrin or expression pedal"));
+    arrow->setAccessibleDescription(QStringLiteral("Switches the input between the Pedrin actions and the expression pedal"));
     arrow->setGeometry(445, 180, 50, 30);
     arrow->setIcon(QIcon(bq::picture(p, QStringLiteral("pijl.png"))));
     arrow->setIconSize({50, 30});
@@ -290,16 +295,16 @@ void ExpInputTab::checkbutton_autoexp(int)
 
 void ExpInputTab::showAutoFields(bool shown)
 {
-    spinbox_auto1_cc->move(shown ? 140 : HIDDEN_X, spinbox_auto1_cc->y());
-    spinbox_auto1_ch->move(shown ? 200 : HIDDEN_X, spinbox_auto1_ch->y());
+    placeInView(spinbox_auto1_cc, shown, 140, HIDDEN_X);
+    placeInView(spinbox_auto1_ch, shown, 200, HIDDEN_X);
 }
 
 void ExpInputTab::showInnerPanels(bool pedal)
 {
     model.pijl_exp = pedal;
-    frame_act_as_exp->move(pedal ? kInnerPanelAt.x() : HIDDEN_X, kInnerPanelAt.y());
-    pedrinPanel->move(pedal ? HIDDEN_X : kInnerPanelAt.x(), kInnerPanelAt.y());
-    pedalGearName->move(pedal ? kPedalGearName.x() : HIDDEN_X, kPedalGearName.y());
+    placeInView(frame_act_as_exp, pedal, kInnerPanelAt.x(), HIDDEN_X);
+    placeInView(pedrinPanel, !pedal, kInnerPanelAt.x(), HIDDEN_X);
+    placeInView(pedalGearName, pedal, kPedalGearName.x(), HIDDEN_X);
 }
 
 void ExpInputTab::press_exppijl()

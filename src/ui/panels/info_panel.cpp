@@ -30,6 +30,9 @@ InfoPanel::InfoPanel(const Document &document, const Platform &p, QWidget *windo
 {
     setObjectName(QStringLiteral("frame_info"));
     setGeometry(kHiddenX, 220, 400, 280);
+    // Closed: out of the Tab chain and the screen reader's view as well.
+    hide();
+    setAccessibleName(QStringLiteral("About"));
     setStyleSheet(QStringLiteral("QFrame#frame_info { background: %1; border: %2px ridge #777777; }")
                       .arg(p.kleur_grijs)
                       .arg(kBorder));
@@ -47,9 +50,13 @@ InfoPanel::InfoPanel(const Document &document, const Platform &p, QWidget *windo
     // A read from Tavik tells its firmware version.
     connect(&document, &Document::changed, this, &InfoPanel::updateText);
 
-    const QString buttonStyle = QStringLiteral("QPushButton { %1 border: 1px solid %2; }");
+    // The focus turns the border yellow, as the window marks focus elsewhere.
+    const QString buttonStyle =
+        QStringLiteral("QPushButton { %1 border: 1px solid %2; } QPushButton:focus { border-color: %3; }")
+            .arg(QStringLiteral("%1"), QStringLiteral("%2"), p.kleur_geel);
     auto *web = new QPushButton(QStringLiteral(BQ_MAKER_URL), inside);
     web->setObjectName(QStringLiteral("button_web_address"));
+    web->setAccessibleDescription(QStringLiteral("Opens the download page in the web browser"));
     web->setGeometry(155, 130, 90, 30);
     web->setStyleSheet(buttonStyle.arg(colours(p.kleur_back, p.kleur_front), p.kleur_back));
     connect(web, &QPushButton::clicked, this, [] { youtube(QStringLiteral(BQ_DOWNLOAD_URL)); });
@@ -66,7 +73,8 @@ InfoPanel::InfoPanel(const Document &document, const Platform &p, QWidget *windo
         test->setObjectName(QStringLiteral("button_test_connection"));
         test->setGeometry(125, 250, 150, 20);
         test->setFont(p.FONT);
-        test->setStyleSheet(buttonStyle.arg(colours(p.kleur_back, p.kleur_btn_grijs), p.kleur_back));
+        // Light text on the grey: dark text there could hardly be read.
+        test->setStyleSheet(buttonStyle.arg(colours(p.kleur_front, p.kleur_btn_grijs), p.kleur_back));
         connect(test, &QPushButton::clicked, this, &InfoPanel::testConnectionPressed);
         auto *programmer = new QPushButton(QStringLiteral("Programmer…"), inside);
         programmer->setObjectName(QStringLiteral("button_programmer"));
@@ -80,16 +88,22 @@ InfoPanel::InfoPanel(const Document &document, const Platform &p, QWidget *windo
 void InfoPanel::press_logo()
 {
     move(kShownX, y());
+    show();
     // Above the tabs and the control bar, also those a panel raised since.
     raise();
 }
 
-void InfoPanel::close_info() { move(kHiddenX, y()); }
+void InfoPanel::close_info()
+{
+    move(kHiddenX, y());
+    hide();
+}
 
 void InfoPanel::updateText()
 {
     label_firmware->setText(QStringLiteral("Editor: %1\n(Build: %2)\n\nFirmware: %3\n\nLatest software and firmware on")
                                 .arg(QLatin1String(VERSION), QLatin1String(BUILD), document.model.FIRMWARE));
+    label_firmware->setAccessibleName(label_firmware->text().simplified());
 }
 
 } // namespace bq

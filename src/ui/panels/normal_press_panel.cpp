@@ -96,6 +96,7 @@ void NormalPressPanel::buildHeader()
     entry_name_np->setFont(pf.FONT);
     setEntryColours(entry_name_np, pf.kleur_back, pf.kleur_front);
     entry_name_np->setGeometry(25, 110, 100, 30);
+    entry_name_np->setAccessibleName(QStringLiteral("name"));
     connect(entry_name_np, &QLineEdit::returnPressed, this, &NormalPressPanel::enter_name);
     connect(entry_name_np, &QLineEdit::textEdited, this, [this] { typed = true; });
 
@@ -103,14 +104,17 @@ void NormalPressPanel::buildHeader()
     checkbutton_steps_np = new QCheckBox(this);
     checkbutton_steps_np->setObjectName(QStringLiteral("checkbutton_steps_np"));
     checkbutton_steps_np->setGeometry(290, 115, 19, 16);
+    checkbutton_steps_np->setAccessibleName(QStringLiteral("steps"));
     connect(checkbutton_steps_np, &QCheckBox::clicked, this, [this] { checkbutton_changed(2); });
 
-    textLabel(this, "label_kleur_np", QStringLiteral("color on"), pf.FONT, pf, {23, 140, 100, 30});
+    QLabel *colourCaption = textLabel(this, "label_kleur_np", QStringLiteral("color on"), pf.FONT, pf, {23, 140, 100, 30});
     combobox_kleur_np = new QComboBox(this);
+    colourCaption->setBuddy(combobox_kleur_np);
     combobox_kleur_np->setObjectName(QStringLiteral("combobox_kleur_np"));
     for (const char *name : kleuren)
         combobox_kleur_np->addItem(QLatin1String(name));
     combobox_kleur_np->setGeometry(25, 165, 100, 28);
+    combobox_kleur_np->setAccessibleName(QStringLiteral("color on"));
     connect(combobox_kleur_np, &QComboBox::activated, this, &NormalPressPanel::kleur_changed);
 
     label_kleurkleur_np = new QLabel(this);
@@ -140,6 +144,10 @@ void NormalPressPanel::buildRows()
         connect(row, &CommandRow::menuRequested, this,
                 [this, r](const QPoint &at) { emit commandMenuRequested(r, at); });
         rows[r] = row;
+        // On Linux a list is heard by its value and by the label that names
+        // it: the row's number, spoken as the row.
+        number->setAccessibleName(QStringLiteral("Command %1").arg(r + 1));
+        number->setBuddy(row->commandList);
     }
 }
 
@@ -169,8 +177,9 @@ void NormalPressPanel::buildGroupRow()
         const Choice &c = choices[v];
         auto *radio = new QRadioButton(frame);
         radio->setObjectName(indexed("radiobutton_group_np", v));
+        radio->setAccessibleName(v == 0 ? QStringLiteral("No group") : QStringLiteral("Group %1").arg(v));
         radio->setGeometry(c.radioX, 0, 20, 20); // vertical centre at 10
-        styleGroupRadio(radio, pf.kleur_back);
+        styleGroupRadio(radio, pf.kleur_back, pf.kleur_geel);
         connect(radio, &QRadioButton::clicked, this, [this, v] { group_changed(v); });
         radiobutton_group_np[v] = radio;
         textLabel(frame, "", QLatin1String(c.text), pf.FONT, pf, {c.labelX - gx, gy, c.labelWidth, 20})
@@ -273,6 +282,11 @@ void NormalPressPanel::show(int x)
     const IA &ia = model.ias[x];
     entry_name_np->setText(ia.name);
     label_ia_np->setText(QStringLiteral("IA %1").arg(x + 1));
+    // The panel's title says which button is selected; the change reaches a
+    // screen reader as a change of the title's name.
+    const QString spokenName = ia.name.simplified();
+    label_ia_np->setAccessibleName(spokenName.isEmpty() ? QStringLiteral("IA %1 selected").arg(x + 1)
+                                                        : QStringLiteral("IA %1, %2 selected").arg(x + 1).arg(spokenName));
     showColour(ia.color);
     combobox_kleur_np->setCurrentIndex(ia.color);
     checkbutton_steps_np->setChecked(ia.steps);

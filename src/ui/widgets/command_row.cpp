@@ -2,6 +2,7 @@
 #include "widgets/number_field.h"
 #include "platform/platform.h"
 #include "look/widget_colours.h"
+#include "widgets/accessible_names.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -32,12 +33,13 @@ void name(QObject *object, const QString &objectName)
 RowNames RowNames::indexed(int r)
 {
     const auto n = [r](const char *base) { return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(r); };
-    return {n("combobox_cmd"), n("label_cc"), n("spinbox_cc"), n("label_ch"), n("spinbox_ch"), n("combobox_special")};
+    return {n("combobox_cmd"), n("label_cc"), n("spinbox_cc"), n("label_ch"),
+            n("spinbox_ch"),   n("combobox_special"), QStringLiteral("Command %1").arg(r + 1)};
 }
 
 CommandRow::CommandRow(QWidget *parent, int y, const Menu &menu, const RowColumns &columns, bool hasColourList,
                        const Platform &platform, const RowNames &names)
-    : QObject(parent), m_menu(menu), m_columns(columns), m_y(y)
+    : QObject(parent), m_menu(menu), m_spoken(names.spoken), m_columns(columns), m_y(y)
 {
     commandList = new QComboBox(parent);
     for (const MenuEntry &e : menu)
@@ -66,6 +68,7 @@ CommandRow::CommandRow(QWidget *parent, int y, const Menu &menu, const RowColumn
     if (hasColourList) {
         colourList = colourNames(parent);
         colourList->setGeometry(HIDDEN_X, y, columns.colourListWidth, columns.commandHeight);
+        colourList->hide();
         connect(colourList, &QComboBox::activated, this, &CommandRow::colourChosen);
     }
 
@@ -75,6 +78,12 @@ CommandRow::CommandRow(QWidget *parent, int y, const Menu &menu, const RowColumn
     name(caption2, names.caption2);
     name(field2, names.field2);
     name(colourList, names.colourList);
+    if (!m_spoken.isEmpty()) {
+        commandList->setAccessibleName(m_spoken);
+        if (colourList)
+            colourList->setAccessibleName(QStringLiteral("%1, colour").arg(m_spoken));
+        nameFields({});
+    }
 
     connect(commandList, &QComboBox::activated, this,
             [this](int index) { emit commandChosen(commandList->itemText(index)); });
@@ -117,7 +126,20 @@ void CommandRow::setValues(int cc, int ch)
     field2->setValue(ch);
 }
 
-void CommandRow::place(QWidget *widget, bool shown, int x) { widget->move(shown ? x : HIDDEN_X, m_y); }
+void CommandRow::place(QWidget *widget, bool shown, int x) { placeInView(widget, shown, x, HIDDEN_X); }
+
+// "Command 1, pc": the row and the caption shown beside the field.
+void CommandRow::nameFields(const Presentation &p)
+{
+    if (m_spoken.isEmpty())
+        return;
+    const auto spoken = [this](const QString &caption, const char *fallback) {
+        const QString c = spokenText(caption);
+        return QStringLiteral("%1, %2").arg(m_spoken, c.isEmpty() ? QLatin1String(fallback) : c);
+    };
+    field1->setAccessibleName(spoken(p.caption1, "cc"));
+    field2->setAccessibleName(spoken(p.caption2, "ch"));
+}
 
 void CommandRow::applyPresentation(const Presentation &p)
 {
@@ -134,6 +156,7 @@ void CommandRow::applyPresentation(const Presentation &p)
     field2->update();
     if (colourList)
         place(colourList, p.showColourList, m_columns.field1);
+    nameFields(p);
 }
 
 void CommandRow::selectColour(int colourIndex)

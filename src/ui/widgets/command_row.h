@@ -36,6 +36,8 @@ struct RowColumns {
 // Object names of the row's widgets; an empty name is left unset.
 struct RowNames {
     QString command, caption1, field1, caption2, field2, colourList;
+    // What a screen reader calls the row ("Command 1"); its fields add their captions.
+    QString spoken;
     // "combobox_cmd_<r>", "label_cc_<r>", ... as the normal-press panel names them.
     static RowNames indexed(int r);
 };
@@ -82,8 +84,10 @@ protected:
 
 private:
     void place(QWidget *widget, bool shown, int x);
+    void nameFields(const Presentation &p);
 
     const Menu &m_menu;
+    QString m_spoken;
     RowColumns m_columns;
     int m_y;
 };

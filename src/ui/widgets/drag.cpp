@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+
+#include <cstdlib>
 
 namespace bq {
 
@@ -53,6 +56,51 @@ void FootswitchButton::contextMenuEvent(QContextMenuEvent *event)
     if (event->reason() == QContextMenuEvent::Keyboard)
         emit menuRequested(m_entry, mapToGlobal(rect().center()));
     event->accept();
+}
+
+void FootswitchButton::keyPressEvent(QKeyEvent *event)
+{
+    struct Step {
+        int key, dx, dy;
+    };
+    static const Step steps[] = {{Qt::Key_Left, -1, 0}, {Qt::Key_Right, 1, 0}, {Qt::Key_Up, 0, -1}, {Qt::Key_Down, 0, 1}};
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    for (const Step &s : steps) {
+        if (event->key() != s.key)
+            continue;
+        if (FootswitchButton *next = neighbour(s.dx, s.dy))
+            next->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+// The nearest footswitch of the same page whose centre lies more in the
+// direction (dx, dy) than across it.
+FootswitchButton *FootswitchButton::neighbour(int dx, int dy) const
+{
+    FootswitchButton *best = nullptr;
+    int bestDistance = 0;
+    const QPoint from = geometry().center();
+    for (FootswitchButton *other : parentWidget()->findChildren<FootswitchButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QPoint d = other->geometry().center() - from;
+        const int along = d.x() * dx + d.y() * dy, across = std::abs(d.x() * dy) + std::abs(d.y() * dx);
+        if (other == this || along <= 0 || across > along)
+            continue;
+        const int distance = along + 2 * across;
+        if (!best || distance < bestDistance) {
+            best = other;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 void FootswitchButton::on_drag_start(QMouseEvent *event)

@@ -2,7 +2,9 @@
 // A footswitch button: the left button clicks it, the drag button (the right
 // one) moves it around its page until the release, which reports the drop.
 // A press of the drag button that never moves beyond the drag distance is a
-// click of that button: it asks for the button's menu.
+// click of that button: it asks for the button's menu. From the keyboard,
+// Space or Return clicks it and the arrow keys move to the neighbouring
+// footswitch in that direction.
 #include <QPushButton>
 
 namespace bq {
@@ -32,10 +34,12 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void on_drag_start(QMouseEvent *event);
     void on_drag_motion(QMouseEvent *event);
+    FootswitchButton *neighbour(int dx, int dy) const;
 
     const int m_entry;
     const Qt::MouseButton m_dragButton;
