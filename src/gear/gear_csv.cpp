@@ -174,8 +174,13 @@ bool splitRecords(const QByteArray &bytes, qsizetype start, std::vector<Record> 
     return true;
 }
 
+// A field as text. A byte-order mark inside the text (files pasted together)
+// is no character of a name: dropped everywhere, not only where the decoder
+// would drop it, so a field written again reads back the same.
+QString decoded(const QByteArray &field) { return QString::fromUtf8(field).remove(QChar(0xFEFF)); }
+
 // Names are shown on one line: line breaks and runs of spaces become one space.
-QString text(const QByteArray &field) { return QString::fromUtf8(field).simplified(); }
+QString text(const QByteArray &field) { return decoded(field).simplified(); }
 
 bool allEmpty(const Record &r)
 {
@@ -408,7 +413,7 @@ GearCsvResult readGearCsv(const QByteArray &bytes, const QString &fileName)
             if (!cc)
                 return refused(fileName, row.line, QStringLiteral("CC number \"%1\" is not 0 to 127").arg(ccText));
         }
-        std::vector<GearValueLabel> values = parseUsage(QString::fromUtf8(row.fields[usageColumn]));
+        std::vector<GearValueLabel> values = parseUsage(decoded(row.fields[usageColumn]));
         if (ownNames) {
             const int channel = ownNamesChannel(deviceName);
             if (!channel)
@@ -427,7 +432,7 @@ GearCsvResult readGearCsv(const QByteArray &bytes, const QString &fileName)
             continue;
         }
         if (cc) {
-            addControl(device, index, *cc, section, name, QString::fromUtf8(row.fields[Description]).trimmed(), std::move(values));
+            addControl(device, index, *cc, section, name, decoded(row.fields[Description]).trimmed(), std::move(values));
         } else if (section.compare(kProgramSection, Qt::CaseInsensitive) == 0) {
             for (GearValueLabel &v : values)
                 if (!v.continuous)

@@ -48,6 +48,9 @@ void TestGearCsv::readsDeviceFiles_data()
     QTest::newRow("blank lines and a last line without its end")
         << kHeader + "\n\n" + row("Vormann", "Echo Two", "", "Mix", "7") + "\n,,,,,,,,,,,,,,,,,\n\n" + row("Vormann", "Echo Two", "", "Tone", "8")
         << "Vormann Echo Two" << 8 << "Tone" << 2;
+    QTest::newRow("byte-order marks inside the text")
+        << "\xEF\xBB\xBF" + kHeader + '\n' + row("\xEF\xBB\xBF\xEF\xBB\xBFVormann", "Echo Two", "", "Dri\xEF\xBB\xBFve", "9") + '\n'
+        << "Vormann Echo Two" << 9 << "Drive" << 1;
     QTest::newRow("names in any script")
         << kHeader + '\n' + row("Ōtaki", "Ēcho Läb", "Zeit", "Verzögerung ō", "30") + '\n'
         << QString::fromUtf8("Ōtaki Ēcho Läb") << 30 << QString::fromUtf8("Verzögerung ō") << 1;
