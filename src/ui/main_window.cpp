@@ -116,7 +116,7 @@ void MainWindow::buildActions()
     history = new EditHistory(m_document, *this);
     files = new FileActions(m_document, *guard, *this);
     device = new DeviceActions(m_document, *guard, *this);
-    addSheetAction(m_document, *this);
+    addSheetAction(m_document, *this, gear);
     addCompareAction(m_document, *device, *this, &gear->library());
     addCompareFileAction(m_document, *this, &gear->library());
     tavikHistory = new HistoryActions(m_document, *guard, *device, *this);

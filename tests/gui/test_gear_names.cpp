@@ -13,6 +13,7 @@
 #include "widgets/drag.h"
 #include "widgets/number_field.h"
 #include "history_fixture.h"
+#include "pdf_reading.h"
 #include "user_actions.h"
 #include "window_fixture.h"
 
@@ -251,6 +252,24 @@ private slots:
         QCOMPARE(nameShown(1), QStringLiteral("2  Fuzz Fäce"));
         // A name is no edit of the settings.
         QCOMPARE(steps(), stepsBefore);
+    }
+
+    // Ctrl+P: the sheet names the commands as the panel does.
+    void sheetNamesTheCommands()
+    {
+        QTemporaryDir dir;
+        dialogs::setNextFileName(dir.filePath(QStringLiteral("board.pdf")));
+        QTest::keyClick(test::keyTarget(w.get()), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(dialogs::takeShown().size(), 0);
+        if (const std::optional<QString> sheet = test::pdfText(dir.filePath(QStringLiteral("board.pdf")))) {
+            const QString flat = QString(*sheet).simplified();
+            // The template's IA 7 sends CC 20 on channel 1, which the device names.
+            QVERIFY2(flat.contains(QStringLiteral("IA 7 \"CC 1\" (switch 1) LED white, no group, steps off "
+                                                  "1: CC On/Off cc 20 ch 1 — Delay Time")),
+                     qPrintable(flat));
+        } else {
+            QSKIP("pdftotext is not installed");
+        }
     }
 
     // Files imported through Gear… are reported one by one; a refused file

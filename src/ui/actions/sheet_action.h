@@ -6,10 +6,12 @@ class QWidget;
 namespace bq {
 
 class Document;
+class GearNames;
 
-// Adds the shortcut to the window.
-void addSheetAction(const Document &document, QWidget &window);
+// Adds the shortcut to the window. With the player's gear, commands are named
+// on the sheet as everywhere else.
+void addSheetAction(const Document &document, QWidget &window, const GearNames *gear = nullptr);
 // What the shortcut does; also for tests.
-void saveSheet(const Document &document, QWidget &window);
+void saveSheet(const Document &document, QWidget &window, const GearNames *gear = nullptr);
 
 } // namespace bq
