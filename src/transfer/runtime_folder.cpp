@@ -21,4 +21,24 @@ QString runtimeFolder(const QString &programDir)
     return QFileInfo(installed).isDir() ? installed : beside;
 }
 
+QStringList missingFiles(const QString &folder, const QStringList &names)
+{
+    QStringList missing;
+    for (const QString &name : names)
+        if (!QFileInfo(QDir(folder).filePath(name)).isFile())
+            missing << name;
+    return missing;
+}
+
+QString damagedInstallMessage(const QString &folder, const QStringList &missing, bool withoutTemplate)
+{
+    QString text = QStringLiteral("The program's own files are missing; the installation is damaged.\n\n"
+                                  "Folder searched:\n%1\n\nMissing:\n%2\n\n")
+                       .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), missing.join(QLatin1Char('\n')));
+    if (withoutTemplate)
+        text += QStringLiteral("The editor holds no settings: nothing can be saved or sent until a file is loaded "
+                               "or Tavik is read.\n\n");
+    return text + QStringLiteral("Unpack or install the program again.");
+}
+
 } // namespace bq
