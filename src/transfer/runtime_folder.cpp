@@ -32,9 +32,12 @@ QStringList missingFiles(const QString &folder, const QStringList &names)
 
 QString damagedInstallMessage(const QString &folder, const QStringList &missing, bool withoutTemplate)
 {
+    const QString where = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    const QString what = QFileInfo(folder).isDir() ? missing.join(QStringLiteral(", "))
+                                                   : QStringLiteral("the whole folder: %1").arg(missing.join(QStringLiteral(", ")));
     QString text = QStringLiteral("The program's own files are missing; the installation is damaged.\n\n"
-                                  "Folder searched:\n%1\n\nMissing:\n%2\n\n")
-                       .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), missing.join(QLatin1Char('\n')));
+                                  "Folder searched:\n%1\n\nMissing: %2\n\n")
+                       .arg(where, what);
     if (withoutTemplate)
         text += QStringLiteral("The editor holds no settings: nothing can be saved or sent until a file is loaded "
                                "or Tavik is read.\n\n");

@@ -228,8 +228,12 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, dialogs::Shown::Error);
         QVERIFY2(shown[0].text.contains(QDir::toNativeSeparators(bin)), qPrintable(shown[0].text));
-        for (const QString &name : platform.ownFiles())
-            QCOMPARE(shown[0].text.contains(QLatin1Char('\n') + name + QLatin1Char('\n')), !present.contains(name));
+        QStringList missing = platform.ownFiles();
+        for (const QString &name : present)
+            missing.removeAll(name);
+        QVERIFY2(shown[0].text.contains(QStringLiteral("Missing: ") + (folderThere ? QString() : QStringLiteral("the whole folder: "))
+                                        + missing.join(QStringLiteral(", ")) + QStringLiteral("\n")),
+                 qPrintable(shown[0].text));
         QCOMPARE(window.document().image.newLines.empty(), !templateThere);
         if (templateThere) {
             QCOMPARE(test::part<ButtonPages>(&window)->label_lcd[0]->text(), window.document().model.ias[0].name);
