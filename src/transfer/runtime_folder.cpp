@@ -30,18 +30,16 @@ QStringList missingFiles(const QString &folder, const QStringList &names)
     return missing;
 }
 
-QString damagedInstallMessage(const QString &folder, const QStringList &missing, bool withoutTemplate)
+QString damagedInstallMessage(const QString &folder, const QStringList &missing)
 {
     const QString where = QDir::toNativeSeparators(QDir::cleanPath(folder));
     const QString what = QFileInfo(folder).isDir() ? missing.join(QStringLiteral(", "))
                                                    : QStringLiteral("the whole folder: %1").arg(missing.join(QStringLiteral(", ")));
-    QString text = QStringLiteral("The program's own files are missing; the installation is damaged.\n\n"
+    const QString text = QStringLiteral("The program's own files are missing; the installation is damaged.\n\n"
                                   "Folder searched:\n%1\n\nMissing: %2\n\n")
                        .arg(where, what);
-    if (withoutTemplate)
-        text += QStringLiteral("The editor holds no settings: nothing can be saved or sent until a file is loaded "
-                               "or Tavik is read.\n\n");
-    return text + QStringLiteral("Unpack or install the program again.");
+    return text + QStringLiteral("The editor holds no settings: nothing can be saved or sent until a file is loaded "
+                                 "or Tavik is read.\n\nUnpack or install the program again.");
 }
 
 } // namespace bq

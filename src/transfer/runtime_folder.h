@@ -13,9 +13,9 @@ QString runtimeFolder(const QString &programDir);
 // Those of `names` that are not files in `folder`, in the order given.
 QStringList missingFiles(const QString &folder, const QStringList &names);
 
-// What the user is told of an install that lacks its own files: the folder
-// searched and what is missing there, and, without the template, that the
-// editor holds no settings to save or send.
-QString damagedInstallMessage(const QString &folder, const QStringList &missing, bool withoutTemplate);
+// What the user is told of an install that lacks its template and maybe
+// more: the folder searched, what is missing there, and that the editor
+// holds no settings to save or send.
+QString damagedInstallMessage(const QString &folder, const QStringList &missing);
 
 } // namespace bq

@@ -166,8 +166,10 @@ void MainWindow::setIcon(const QString &path, const IconImages &read)
 
 bool MainWindow::damagedInstall() const
 {
-    // The icon alone has its own box and the editor starts normally without it.
-    return !m_missingOwnFiles.isEmpty() && m_missingOwnFiles != QStringList{m_platform.iconFile};
+    // Without the template nothing works; then the box names all that is
+    // missing. A picture missing alone is named where it is drawn, the icon
+    // alone has its own box, and the editor starts normally without either.
+    return m_missingOwnFiles.contains(QStringLiteral("default.hex"));
 }
 
 void MainWindow::fillBlack()
@@ -260,11 +262,10 @@ void MainWindow::startUp(const QString &file)
     const QString path = m_platform.asset(QStringLiteral("default.hex"));
     Model &model = m_document.model;
     HexImage &image = m_document.image;
-    const bool withoutTemplate = m_missingOwnFiles.contains(QStringLiteral("default.hex"));
-    if (damagedInstall())
-        dialogs::error(this, damagedInstallMessage(m_platform.path_bin, m_missingOwnFiles, withoutTemplate));
     // Without the template the image stays empty, which no save or send accepts.
-    if (!withoutTemplate)
+    if (damagedInstall())
+        dialogs::error(this, damagedInstallMessage(m_platform.path_bin, m_missingOwnFiles));
+    else
         finishDecode(this, m_document, loadImageFile(path, image, model));
     // A file named at start replaces the template; a refused one leaves it.
     bool opened = false;

@@ -192,8 +192,9 @@ private slots:
     }
 
     // A damaged install: one box names the folder searched and every file
-    // missing there. Without the template the editor opens on the initial
-    // values but holds no image: a save or a send is refused, nothing written.
+    // missing there; the editor opens on the initial values but holds no
+    // image: a save or a send is refused, nothing written. Pictures missing
+    // beside the template are named where they are drawn, without a box.
     void damagedInstallSaysWhatIsMissing_data()
     {
         QTest::addColumn<bool>("folderThere");
@@ -225,7 +226,12 @@ private slots:
         window.startUp();
         window.show();
         const QList<dialogs::Shown> shown = dialogs::takeShown();
-        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.size(), templateThere ? 0 : 1);
+        QCOMPARE(window.document().image.newLines.empty(), !templateThere);
+        if (templateThere) {
+            QCOMPARE(test::part<ButtonPages>(&window)->label_lcd[0]->text(), window.document().model.ias[0].name);
+            return;
+        }
         QCOMPARE(shown[0].kind, dialogs::Shown::Error);
         QVERIFY2(shown[0].text.contains(QDir::toNativeSeparators(bin)), qPrintable(shown[0].text));
         QStringList missing = platform.ownFiles();
@@ -234,11 +240,6 @@ private slots:
         QVERIFY2(shown[0].text.contains(QStringLiteral("Missing: ") + (folderThere ? QString() : QStringLiteral("the whole folder: "))
                                         + missing.join(QStringLiteral(", ")) + QStringLiteral("\n")),
                  qPrintable(shown[0].text));
-        QCOMPARE(window.document().image.newLines.empty(), !templateThere);
-        if (templateThere) {
-            QCOMPARE(test::part<ButtonPages>(&window)->label_lcd[0]->text(), window.document().model.ias[0].name);
-            return;
-        }
         QCOMPARE(test::part<ButtonPages>(&window)->label_knop_name[6]->text(), QStringLiteral("ia7"));
         QCOMPARE(window.document().model.settings.var_global_scenes_cc, 34);
         const QString saved = dir.filePath(QStringLiteral("saved.hex"));
