@@ -143,13 +143,30 @@ RunResult DeviceTransfer::avrdude(const QList<FileOperation> &operations, const 
 
 namespace {
 
-// Copies one file over another; the reason when it could not.
-QString copyOver(const FileCopy &copy)
+constexpr QFileDevice::Permissions kOwnersToChange = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Removes a copy; one of a read-only file is read-only too, which Windows
+// would not delete.
+void removeCopy(const QString &path)
 {
-    QFile::remove(copy.to);
+    QFile::setPermissions(path, QFile::permissions(path) | kOwnersToChange);
+    QFile::remove(path);
+}
+
+// Copies a file into the exchange folder, or a copy out of it to its real
+// place; the reason when it could not.
+QString copyOver(const FileCopy &copy, bool intoExchange)
+{
+    if (intoExchange)
+        removeCopy(copy.to);
+    else
+        QFile::remove(copy.to);
     QFile from(copy.from);
-    if (from.copy(copy.to))
+    if (from.copy(copy.to)) {
+        if (intoExchange)
+            QFile::setPermissions(copy.to, QFile::permissions(copy.to) | kOwnersToChange);
         return QString();
+    }
     return QStringLiteral("%1 could not be copied to %2: %3")
         .arg(QDir::toNativeSeparators(copy.from), QDir::toNativeSeparators(copy.to), from.errorString());
 }
@@ -161,7 +178,7 @@ RunResult DeviceTransfer::avrdudeWithPlainNames(Launch launch, const QList<FileO
     const StagedRun staged = stageInFolder(setup.exchangeFolder, setup.avrdude.config, operations);
     const auto removeCopies = [&] {
         for (const QString &name : staged.leftovers)
-            QFile::remove(QDir(setup.exchangeFolder).filePath(name));
+            removeCopy(QDir(setup.exchangeFolder).filePath(name));
     };
     // Told as avrdude's own last line, so the caller's message says what failed.
     const auto notRun = [&](const QString &why) {
@@ -171,7 +188,7 @@ RunResult DeviceTransfer::avrdudeWithPlainNames(Launch launch, const QList<FileO
     if (!QDir().mkpath(setup.exchangeFolder))
         return notRun(QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(setup.exchangeFolder)));
     for (const FileCopy &copy : staged.before)
-        if (const QString why = copyOver(copy); !why.isEmpty())
+        if (const QString why = copyOver(copy, true); !why.isEmpty())
             return notRun(why);
     AvrdudeCommand command = setup.avrdude;
     command.config = staged.config;
@@ -183,7 +200,7 @@ RunResult DeviceTransfer::avrdudeWithPlainNames(Launch launch, const QList<FileO
     for (const FileCopy &copy : staged.after) {
         if (!QFileInfo::exists(copy.from))
             continue;
-        if (const QString why = copyOver(copy); !why.isEmpty() && result.succeeded()) {
+        if (const QString why = copyOver(copy, false); !why.isEmpty() && result.succeeded()) {
             result.exitCode = 1;
             result.output += QLatin1Char('\n') + why;
         }

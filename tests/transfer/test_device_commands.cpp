@@ -440,6 +440,9 @@ void TestDeviceCommands::plainNamesReachAvrdude()
     QVERIFY(fixture::writeFile(s.avrdude.config, "# the parts\n"));
     const QString firmware = home.filePath(QStringLiteral("Downloads/Tavik firmware 1.02.hex"));
     QVERIFY(fixture::writeFile(firmware, ":00000001FF\n"));
+    // Read-only, as a file from a read-only share may be: so is its copy,
+    // which Windows would refuse to delete.
+    QVERIFY(QFile::setPermissions(firmware, QFile::ReadOwner | QFile::ReadUser));
     rig.runner->watchedFile = rig.transfer.exchangeFile();
     rig.runner->chip = ":020000001122CB\n:00000001FF\n";
 
