@@ -291,10 +291,13 @@ console read -o "gelesen 田中.hex" && same_bytes "$work/tavik.hex" "$documents
   && same_bytes "$documents/gelesen 田中.hex" "$work/tavik.hex" \
   && pass "console: read into a file in Documents exact" || { fail "console read"; tail -5 "$work/console.log"; }
 find "$documents" -name 'Tavik settings backup *.hex' -delete
+# The simulated chip has no EESAVE: the flash's chip erase clears its EEPROM,
+# so the backup is compared with what it held before.
+cp "$work/tavik.hex" "$work/before-firmware.hex"
 console firmware "..\\Downloads\\$(basename "$firmware")"; status=$?
 stop_sim  # the flash is written out when avrdude leaves programming mode
 backup=$(find "$documents" -name 'Tavik settings backup *.hex' | head -1)
-[ "$status" -eq 0 ] && cmp -s "$work/flash.bin" "$work/firmware.bin" && [ -n "$backup" ] && same_bytes "$work/tavik.hex" "$backup" \
+[ "$status" -eq 0 ] && cmp -s "$work/flash.bin" "$work/firmware.bin" && [ -n "$backup" ] && same_bytes "$work/before-firmware.hex" "$backup" \
   && pass "console: firmware from Downloads written exact, settings backup in Documents" \
   || { fail "console firmware (backup: ${backup:-none})"; tail -5 "$work/console.log"; }
 start_sim "$work/tavik.hex"
