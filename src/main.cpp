@@ -24,9 +24,12 @@ int main(int argc, char **argv)
     fonts.finish();
     bq::installBundledFonts(programDir);
     bq::MainWindow window(bq::Platform::current(programDir), bq::MainWindow::Building::VisibleFirst);
-    // `brisko-quarnel FILE.hex` opens on that file instead of the template.
+    // `brisko-quarnel FILE.hex` opens on that file instead of the template: a
+    // name relative to the folder it was started in, as from a command
+    // prompt, or a whole path, as "Open with" and a drop on the icon give it.
+    // Kept whole, so messages and later saves name the real file.
     const QStringList args = app.arguments();
-    window.startUp(args.size() > 1 ? args.at(1) : QString());
+    window.startUp(args.size() > 1 ? QFileInfo(args.at(1)).absoluteFilePath() : QString());
     window.show();
     // Asked once the window is up, so the question stands in front of it.
     QTimer::singleShot(0, &window, &bq::MainWindow::offerRecovery);

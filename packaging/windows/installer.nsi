@@ -1,6 +1,7 @@
 ; The Windows installer: the unpacked program folder under Program Files, a
-; Start-menu shortcut that starts the editor in its own folder (it finds
-; bin\ relative to its working folder), and an uninstaller. Silent with /S.
+; Start-menu shortcut, the editor under "Open with" for .hex files, and an
+; uninstaller. Silent with /S. The editor finds bin\ beside itself, so it
+; may be started from any folder.
 ; makensis -DSOURCE_DIR=... -DOUTFILE=... -DVERSION=... installer.nsi
 Target amd64-unicode
 Unicode true
@@ -8,6 +9,13 @@ SetCompressor /SOLID lzma
 
 !define APP "Brisko Quarnel"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\BriskoQuarnel"
+; "Open with" for .hex: a file type of its own listed among the extension's
+; OpenWithProgids, and the program's entry under Applications. The
+; extension's default (the program a double click starts) stays the user's.
+!define CLASSES "Software\Classes"
+!define PROGID "BriskoQuarnel.hex"
+!define APP_KEY "${CLASSES}\Applications\brisko-quarnel.exe"
+!define SHCNE_ASSOCCHANGED 0x08000000
 
 Name "${APP} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -40,6 +48,16 @@ Section "Install"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ; Windows starts an "Open with" program in the document's folder with the
+  ; document's whole path.
+  WriteRegStr HKLM "${CLASSES}\${PROGID}" "" "Tavik settings"
+  WriteRegStr HKLM "${CLASSES}\${PROGID}\DefaultIcon" "" "$INSTDIR\brisko-quarnel.exe,0"
+  WriteRegStr HKLM "${CLASSES}\${PROGID}\shell\open\command" "" '"$INSTDIR\brisko-quarnel.exe" "%1"'
+  WriteRegStr HKLM "${CLASSES}\.hex\OpenWithProgids" "${PROGID}" ""
+  WriteRegStr HKLM "${APP_KEY}" "FriendlyAppName" "${APP}"
+  WriteRegStr HKLM "${APP_KEY}\SupportedTypes" ".hex" ""
+  WriteRegStr HKLM "${APP_KEY}\shell\open\command" "" '"$INSTDIR\brisko-quarnel.exe" "%1"'
+  System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
 SectionEnd
 
 Section "Uninstall"
@@ -56,4 +74,10 @@ Section "Uninstall"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ; Only its own entries: the .hex key, its default and the other
+  ; programs listed with it stay.
+  DeleteRegValue HKLM "${CLASSES}\.hex\OpenWithProgids" "${PROGID}"
+  DeleteRegKey HKLM "${CLASSES}\${PROGID}"
+  DeleteRegKey HKLM "${APP_KEY}"
+  System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
 SectionEnd

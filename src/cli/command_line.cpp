@@ -9,6 +9,10 @@
 #include <QRegularExpression>
 #include <cstdio>
 #include <memory>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 namespace bq::cli {
 
@@ -18,6 +22,22 @@ namespace {
 const QStringList kWindowOptions = {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
                                     "qwindowtitle", "qwindowicon", "reverse", "session", "style", "stylesheet",
                                     "widgetcount", "display", "geometry", "name", "title", "visual", "sync"};
+
+// The first argument as given: Windows hands argv over in the ANSI code
+// page, where a file name outside it (a user's folder "Łukasz 田中", say)
+// arrives as question marks, so there it is taken from the wide command line.
+QString firstArgument(char **argv)
+{
+#ifdef Q_OS_WIN
+    int count = 0;
+    if (LPWSTR *wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        const QString first = count > 1 ? QString::fromWCharArray(wide[1]) : QString();
+        LocalFree(wide);
+        return first;
+    }
+#endif
+    return QString::fromLocal8Bit(argv[1]);
+}
 
 QString versionText()
 {
@@ -113,7 +133,7 @@ std::optional<int> run(int argc, char **argv)
 {
     if (argc < 2)
         return std::nullopt;
-    const QString first = QString::fromLocal8Bit(argv[1]);
+    const QString first = firstArgument(argv);
     const Subcommand *command = find(first);
     if (!command && !isTopLevelOption(first)) {
         // Options go to the window's toolkit; a word is a file to open, or a typo.

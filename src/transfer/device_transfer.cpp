@@ -86,6 +86,7 @@ DeviceSetup DeviceSetup::forThisSystem(const QString &programDir)
     useShippedAvrdude(programDir, s.avrdude);
 #ifdef Q_OS_WIN
     s.usbDevices = enumerateUsbasps;
+    s.plainNames = true;
 #endif
     return s;
 }
@@ -130,12 +131,82 @@ Outcome DeviceTransfer::exchangeFolderReady() const
                                 .arg(QDir::toNativeSeparators(setup.exchangeFolder), probe.errorString()));
 }
 
-RunResult DeviceTransfer::avrdude(const QStringList &operations, const QString &step)
+RunResult DeviceTransfer::avrdude(const QList<FileOperation> &operations, const QString &step)
 {
     emit stepStarted(step);
     Launch l = directLaunch();
-    l.arguments = avrdudeArguments(setup.avrdude, operations);
+    if (setup.plainNames)
+        return avrdudeWithPlainNames(l, operations);
+    l.arguments = avrdudeArguments(setup.avrdude, operationsAsGiven(operations));
     return runner_->run(l);
+}
+
+namespace {
+
+constexpr QFileDevice::Permissions kOwnersToChange = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Removes a copy; one of a read-only file is read-only too, which Windows
+// would not delete.
+void removeCopy(const QString &path)
+{
+    QFile::setPermissions(path, QFile::permissions(path) | kOwnersToChange);
+    QFile::remove(path);
+}
+
+// Copies a file into the exchange folder, or a copy out of it to its real
+// place; the reason when it could not.
+QString copyOver(const FileCopy &copy, bool intoExchange)
+{
+    if (intoExchange)
+        removeCopy(copy.to);
+    else
+        QFile::remove(copy.to);
+    QFile from(copy.from);
+    if (from.copy(copy.to)) {
+        if (intoExchange)
+            QFile::setPermissions(copy.to, QFile::permissions(copy.to) | kOwnersToChange);
+        return QString();
+    }
+    return QStringLiteral("%1 could not be copied to %2: %3")
+        .arg(QDir::toNativeSeparators(copy.from), QDir::toNativeSeparators(copy.to), from.errorString());
+}
+
+} // namespace
+
+RunResult DeviceTransfer::avrdudeWithPlainNames(Launch launch, const QList<FileOperation> &operations)
+{
+    const StagedRun staged = stageInFolder(setup.exchangeFolder, setup.avrdude.config, operations);
+    const auto removeCopies = [&] {
+        for (const QString &name : staged.leftovers)
+            removeCopy(QDir(setup.exchangeFolder).filePath(name));
+    };
+    // Told as avrdude's own last line, so the caller's message says what failed.
+    const auto notRun = [&](const QString &why) {
+        removeCopies();
+        return RunResult{RunResult::Exited, 1, why};
+    };
+    if (!QDir().mkpath(setup.exchangeFolder))
+        return notRun(QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(setup.exchangeFolder)));
+    for (const FileCopy &copy : staged.before)
+        if (const QString why = copyOver(copy, true); !why.isEmpty())
+            return notRun(why);
+    AvrdudeCommand command = setup.avrdude;
+    command.config = staged.config;
+    launch.arguments = avrdudeArguments(command, staged.operations);
+    launch.workingFolder = setup.exchangeFolder;
+    RunResult result = runner_->run(launch);
+    // What avrdude wrote reaches its real place, or the run did not succeed:
+    // a firmware update must not go on without its backup.
+    for (const FileCopy &copy : staged.after) {
+        if (!QFileInfo::exists(copy.from))
+            continue;
+        if (const QString why = copyOver(copy, false); !why.isEmpty() && result.succeeded()) {
+            result.exitCode = 1;
+            result.output += QLatin1Char('\n') + why;
+        }
+    }
+    removeCopies();
+    return result;
 }
 
 namespace {
@@ -203,7 +274,7 @@ Outcome DeviceTransfer::readDirect()
 
 Outcome DeviceTransfer::readDirectInto(const QString &file, const QString &step, const QString &failedWhat)
 {
-    const RunResult result = avrdude({memoryOperation(QStringLiteral("eeprom"), QLatin1Char('r'), file)}, step);
+    const RunResult result = avrdude({{QStringLiteral("eeprom"), QLatin1Char('r'), file}}, step);
     if (!result.succeeded())
         return Outcome::failure(failed(failedWhat, result));
     if (!QFileInfo::exists(file))
@@ -311,8 +382,8 @@ Outcome DeviceTransfer::writeAndVerify(const SendPlan &plan, bool full, const QS
                 emit stepStarted(QStringLiteral("Verifying every byte"));
             }
         });
-    const RunResult run = avrdude({memoryOperation(QStringLiteral("eeprom"), QLatin1Char('w'), exchangeFile()),
-                                   memoryOperation(QStringLiteral("eeprom"), QLatin1Char('r'), readBackFile())},
+    const RunResult run = avrdude({{QStringLiteral("eeprom"), QLatin1Char('w'), exchangeFile()},
+                                   {QStringLiteral("eeprom"), QLatin1Char('r'), readBackFile()}},
                                   step);
     disconnect(phases);
     const Outcome checked = checkReadBack(everything, run, failedWhat);
@@ -372,7 +443,7 @@ Outcome DeviceTransfer::updateFirmware(const QString &firmwareFile, const QDateT
 
 Outcome DeviceTransfer::updateDirect(const QString &firmwareFile, const QString &backup)
 {
-    const RunResult saved = avrdude({memoryOperation(QStringLiteral("eeprom"), QLatin1Char('r'), backup)},
+    const RunResult saved = avrdude({{QStringLiteral("eeprom"), QLatin1Char('r'), backup}},
                                     QStringLiteral("Saving the settings before the update"));
     if (!saved.succeeded())
         return Outcome::failure(failed(
@@ -380,7 +451,7 @@ Outcome DeviceTransfer::updateDirect(const QString &firmwareFile, const QString 
             saved));
     if (QFile read(backup); read.open(QIODevice::ReadOnly))
         emit aboutToWrite(read.readAll(), QByteArray());
-    const RunResult flashed = avrdude({memoryOperation(QStringLiteral("flash"), QLatin1Char('w'), firmwareFile)},
+    const RunResult flashed = avrdude({{QStringLiteral("flash"), QLatin1Char('w'), firmwareFile}},
                                       QStringLiteral("Writing the firmware"));
     if (!flashed.succeeded())
         return Outcome::failure(failed(
@@ -403,7 +474,7 @@ Outcome DeviceTransfer::checkSettingsKept(const QString &backup)
         ready = removeExchangeFile();
     if (!ready.ok)
         return Outcome::failure(notChecked + savedAt + QStringLiteral("\n\n") + ready.message);
-    const RunResult read = avrdude({memoryOperation(QStringLiteral("eeprom"), QLatin1Char('r'), exchangeFile())},
+    const RunResult read = avrdude({{QStringLiteral("eeprom"), QLatin1Char('r'), exchangeFile()}},
                                    QStringLiteral("Checking the settings after the update"));
     if (!read.succeeded())
         return Outcome::failure(failed(notChecked + savedAt, read));

@@ -2,6 +2,7 @@
 // Moving the settings image between the editor and the controller, and
 // flashing firmware, through avrdude. Every system runs avrdude directly,
 // watches its output and takes its exit status as the outcome.
+#include "avrdude_files.h"
 #include "command_lines.h"
 #include "connection_doctor.h"
 #include "image/hex_image.h"
@@ -28,6 +29,9 @@ struct DeviceSetup {
     // Which avrdude, with which programmer.
     AvrdudeCommand avrdude;
     int stallSeconds = 20;
+    // Windows: avrdude is started in the exchange folder and given only
+    // names it can read in any code page (avrdude_files.h).
+    bool plainNames = false;
     // Linux: where the USBasp is looked for when avrdude cannot reach it.
     UsbTree usb;
     // Windows: what Windows lists of the USBasp and its driver, asked when
@@ -103,7 +107,9 @@ private:
     // The exchange folder made and writable, or why not; nothing runs then.
     Outcome exchangeFolderReady() const;
     // One avrdude run with the given operations.
-    RunResult avrdude(const QStringList &operations, const QString &step);
+    RunResult avrdude(const QList<FileOperation> &operations, const QString &step);
+    // The same, started in the exchange folder with plain names there.
+    RunResult avrdudeWithPlainNames(Launch launch, const QList<FileOperation> &operations);
 
     Outcome readDirect();
     Outcome readDirectInto(const QString &file, const QString &step, const QString &failedWhat);

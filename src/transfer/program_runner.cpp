@@ -14,6 +14,8 @@ RunResult ProcessRunner::run(const Launch &launch)
     QProcess process;
     process.setProgram(launch.program);
     process.setArguments(launch.arguments);
+    if (!launch.workingFolder.isEmpty())
+        process.setWorkingDirectory(launch.workingFolder);
     process.setProcessChannelMode(QProcess::MergedChannels);
 
     RunResult result;

@@ -15,9 +15,12 @@ struct Launch {
     // A run that shows no progress for this long (prints nothing, or only
     // complaints) is ended; 0 waits for ever.
     int stallSeconds = 0;
+    // Where the program starts; "" for the editor's own working folder.
+    QString workingFolder;
     bool operator==(const Launch &o) const
     {
-        return program == o.program && arguments == o.arguments && stallSeconds == o.stallSeconds;
+        return program == o.program && arguments == o.arguments && stallSeconds == o.stallSeconds
+            && workingFolder == o.workingFolder;
     }
 };
 

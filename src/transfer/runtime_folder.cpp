@@ -21,4 +21,25 @@ QString runtimeFolder(const QString &programDir)
     return QFileInfo(installed).isDir() ? installed : beside;
 }
 
+QStringList missingFiles(const QString &folder, const QStringList &names)
+{
+    QStringList missing;
+    for (const QString &name : names)
+        if (!QFileInfo(QDir(folder).filePath(name)).isFile())
+            missing << name;
+    return missing;
+}
+
+QString damagedInstallMessage(const QString &folder, const QStringList &missing)
+{
+    const QString where = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    const QString what = QFileInfo(folder).isDir() ? missing.join(QStringLiteral(", "))
+                                                   : QStringLiteral("the whole folder: %1").arg(missing.join(QStringLiteral(", ")));
+    const QString text = QStringLiteral("The program's own files are missing; the installation is damaged.\n\n"
+                                  "Folder searched:\n%1\n\nMissing: %2\n\n")
+                       .arg(where, what);
+    return text + QStringLiteral("The editor holds no settings: nothing can be saved or sent until a file is loaded "
+                                 "or Tavik is read.\n\nUnpack or install the program again.");
+}
+
 } // namespace bq

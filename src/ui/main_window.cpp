@@ -25,6 +25,7 @@
 #include "actions/unsaved_guard.h"
 #include "look/widget_colours.h"
 #include "document/recovery_file.h"
+#include "transfer/runtime_folder.h"
 
 #include <QAccessible>
 #include <QCloseEvent>
@@ -63,7 +64,8 @@ QFrame *tabFrame(const char *name)
 
 } // namespace
 
-MainWindow::MainWindow(const Platform &p, Building building, QWidget *parent) : QWidget(parent), m_platform(p)
+MainWindow::MainWindow(const Platform &p, Building building, QWidget *parent)
+    : QWidget(parent), m_platform(p), m_missingOwnFiles(missingFiles(p.path_bin, p.ownFiles()))
 {
     const Platform &platform = m_platform;
     setObjectName(QStringLiteral("main_window"));
@@ -165,10 +167,20 @@ MainWindow::~MainWindow()
 void MainWindow::setIcon(const QString &path, const IconImages &read)
 {
     if (read.images.isEmpty()) {
-        dialogs::error(this, QStringLiteral("GUI\n\n%1: %2").arg(path, read.problem));
+        // In a damaged install start-up's one box names the icon among the rest.
+        if (!damagedInstall())
+            dialogs::error(this, QStringLiteral("GUI\n\n%1: %2").arg(path, read.problem));
         return;
     }
     setWindowIcon(bq::windowIcon(read));
+}
+
+bool MainWindow::damagedInstall() const
+{
+    // Without the template nothing works; then the box names all that is
+    // missing. A picture missing alone is named where it is drawn, the icon
+    // alone has its own box, and the editor starts normally without either.
+    return m_missingOwnFiles.contains(QStringLiteral("default.hex"));
 }
 
 void MainWindow::fillBlack()
@@ -264,7 +276,11 @@ void MainWindow::startUp(const QString &file)
     const QString path = m_platform.asset(QStringLiteral("default.hex"));
     Model &model = m_document.model;
     HexImage &image = m_document.image;
-    finishDecode(this, m_document, loadImageFile(path, image, model));
+    // Without the template the image stays empty, which no save or send accepts.
+    if (damagedInstall())
+        dialogs::error(this, damagedInstallMessage(m_platform.path_bin, m_missingOwnFiles));
+    else
+        finishDecode(this, m_document, loadImageFile(path, image, model));
     // A file named at start replaces the template; a refused one leaves it.
     bool opened = false;
     if (!file.isEmpty()) {

@@ -45,7 +45,8 @@ public:
     bool isComplete() const { return global != nullptr; }
 
     // Reads the template image (then `file`, when given) and shows it; the
-    // first page tab is selected.
+    // first page tab is selected. When the program's own files are missing,
+    // one box names them, and without the template the image stays empty.
     void startUp(const QString &file = QString());
     // Offers the unsaved settings that a run which ended abnormally left behind.
     void offerRecovery();
@@ -61,6 +62,7 @@ protected:
 
 private:
     void setIcon(const QString &path, const IconImages &read);
+    bool damagedInstall() const;
     void fillBlack();
     void buildTitle();
     void buildNotebook();
@@ -68,6 +70,8 @@ private:
     void buildActions();
 
     const Platform m_platform;
+    // The program's own files missing from path_bin, found before the icon is read.
+    const QStringList m_missingOwnFiles;
     Document m_document;
     Selection selection{m_document.model};
 

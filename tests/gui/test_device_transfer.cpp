@@ -186,21 +186,39 @@ void TestDeviceTransfer::sendThenReadGivesTheSameSettingsBack()
 void TestDeviceTransfer::firmwareUpdateSavesTheSettingsFirst_data()
 {
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("ordinary name") << "tavik_1_02.hex";
+    QTest::addColumn<QString>("user"); // a user folder holding everything, as Windows runs it; "" for none
+    QTest::newRow("ordinary name") << "tavik_1_02.hex" << "";
 #ifdef Q_OS_WIN
     // Windows allows no double quotes in a name; what cmd would expand, it does.
-    QTest::newRow("blanks, quotes, ;, & and %...%") << "new fw it's 1.02; $(touch pwned) & %PATH% ^ `id`.hex";
+    QTest::newRow("blanks, quotes, ;, & and %...%") << "new fw it's 1.02; $(touch pwned) & %PATH% ^ `id`.hex" << "";
 #else
-    QTest::newRow("blanks, quotes, ; and $(...)") << "new fw it's \"1.02\"; $(touch pwned) & `id`.hex";
+    QTest::newRow("blanks, quotes, ; and $(...)") << "new fw it's \"1.02\"; $(touch pwned) & `id`.hex" << "";
 #endif
+    // Outside Windows' ANSI code page: the firmware, the configuration, the
+    // exchange folder and the backup reach avrdude through plain names.
+    QTest::newRow("a user folder outside the code page") << "Downloads/Tavik Firmware Łódź.hex" << "Łukasz 田中";
 }
 
 void TestDeviceTransfer::firmwareUpdateSavesTheSettingsFirst()
 {
     QFETCH(QString, fileName);
+    QFETCH(QString, user);
     const QByteArray eeprom = controllerEeprom(0x01, 0x01);
     // With EESAVE the settings survive the flash, so nothing is asked.
     plugInUsbasp(eeprom, {"BQ_USBASP_EESAVE=1"});
+    const QDir home(dir->filePath(user));
+    if (!user.isEmpty()) {
+        DeviceSetup &s = device->setup;
+        s.plainNames = true;
+        s.exchangeFolder = home.filePath(QStringLiteral("AppData/Local/brisko-quarnel"));
+        s.backupFolder = home.filePath(QStringLiteral("Documents"));
+        QVERIFY(home.mkpath(QStringLiteral("Downloads/avr")));
+        if (!s.avrdude.config.isEmpty()) {
+            const QString config = home.filePath(QStringLiteral("Downloads/avr/avrdude.conf"));
+            QVERIFY(QFile::copy(s.avrdude.config, config));
+            s.avrdude.config = config;
+        }
+    }
     // 300 bytes of firmware in records of 32, none ending in 0xFF (the
     // simulated chip's flash file leaves trailing 0xFF out).
     QByteArray firmware;
@@ -214,7 +232,7 @@ void TestDeviceTransfer::firmwareUpdateSavesTheSettingsFirst()
         text += fixture::record(address, bytes);
     }
     text += fixture::eofRecord();
-    const QString path = dir->filePath(fileName);
+    const QString path = home.filePath(fileName);
     QVERIFY(fixture::writeFile(path, QByteArray::fromStdString(text)));
 
     dialogs::setNextFileName(path);
@@ -223,10 +241,10 @@ void TestDeviceTransfer::firmwareUpdateSavesTheSettingsFirst()
     const QList<dialogs::Shown> shown = dialogs::takeShown();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.first().kind == dialogs::Shown::Information, qPrintable(shown.first().text));
-    const QStringList backups = QDir(dir->filePath(QStringLiteral("Documents")))
+    const QStringList backups = QDir(device->setup.backupFolder)
                                     .entryList({QStringLiteral("Tavik settings backup *.hex")}, QDir::Files);
     QCOMPARE(backups.size(), 1);
-    const QString backup = dir->filePath(QStringLiteral("Documents/") + backups.first());
+    const QString backup = QDir(device->setup.backupFolder).filePath(backups.first());
     QVERIFY2(shown.first().text.contains(backup), qPrintable(shown.first().text));
     QCOMPARE(hexBytes(fixture::readFile(backup), kEepromBytes), eeprom);
     QCOMPARE(fixture::readFile(usbasp->flash), firmware);

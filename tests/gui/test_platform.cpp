@@ -119,12 +119,7 @@ private slots:
             QVERIFY(root.mkpath(folder));
         const QString programDir = root.filePath(QStringLiteral("bin"));
         QCOMPARE(bq::runtimeFolder(programDir), root.filePath(expected));
-#ifdef Q_OS_WIN
-        // Windows finds bin\ in the working folder, wherever the program is.
-        QCOMPARE(Platform::windowsColumn(programDir).path_bin, QStringLiteral("bin/"));
-#else
         QCOMPARE(Platform::windowsColumn(programDir).path_bin, root.filePath(expected));
-#endif
     }
 
     void windowPosition_data()

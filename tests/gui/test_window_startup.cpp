@@ -2,6 +2,7 @@
 // widgets stand, and a start-up without an icon.
 #include "panels/button_pages.h"
 #include "panels/normal_press_panel.h"
+#include "user_actions.h"
 #include "window_fixture.h"
 
 #include <QWindow>
@@ -190,28 +191,67 @@ private slots:
         QVERIFY2(QFontInfo(w->platform().FONT_LCD).fixedPitch(), qPrintable(QFontInfo(w->platform().FONT_LCD).family()));
     }
 
-    // Without the template the editor says so and opens on the initial values.
-    void missingTemplateOpensOnInitialValues()
+    // A damaged install: one box names the folder searched and every file
+    // missing there; the editor opens on the initial values but holds no
+    // image: a save or a send is refused, nothing written. Pictures missing
+    // beside the template are named where they are drawn, without a box.
+    void damagedInstallSaysWhatIsMissing_data()
     {
+        QTest::addColumn<bool>("folderThere");
+        QTest::addColumn<QStringList>("present"); // own files copied into the folder
+        const QStringList all = test::testPlatform().ownFiles();
+        QStringList withoutTemplate = all;
+        withoutTemplate.removeAll(QStringLiteral("default.hex"));
+        QTest::newRow("no bin folder") << false << QStringList{};
+        QTest::newRow("template missing") << true << withoutTemplate;
+        QTest::newRow("pictures missing") << true << QStringList{"default.hex", test::testPlatform().iconFile};
+    }
+    void damagedInstallSaysWhatIsMissing()
+    {
+        QFETCH(bool, folderThere);
+        QFETCH(QStringList, present);
         QTemporaryDir dir;
-        QVERIFY(QDir().mkpath(dir.filePath("bin")));
-        for (const char *asset : {"logo.ico", "button.png", "tavik.png"})
-            QVERIFY(QFile::copy(QStringLiteral(BQ_BUILD_DIR "/bin/") + QLatin1String(asset),
-                                dir.filePath(QStringLiteral("bin/") + QLatin1String(asset))));
+        const QString bin = dir.filePath(QStringLiteral("Brisko Quarnel/bin"));
+        if (folderThere)
+            QVERIFY(QDir().mkpath(bin));
+        for (const QString &name : present)
+            QVERIFY(QFile::copy(QStringLiteral(BQ_BUILD_DIR "/bin/") + name, bin + QLatin1Char('/') + name));
         Platform platform = test::testPlatform();
-        platform.path_bin = dir.filePath("bin") + QLatin1Char('/');
+        platform.path_bin = bin + QLatin1Char('/');
+        const bool templateThere = present.contains(QStringLiteral("default.hex"));
 
         dialogs::setRecording(true);
         dialogs::takeShown();
         MainWindow window(platform);
         window.startUp();
+        window.show();
         const QList<dialogs::Shown> shown = dialogs::takeShown();
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text, QStringLiteral("File does not exist!"));
-        QVERIFY(window.document().image.newLines.empty());
+        QCOMPARE(shown.size(), templateThere ? 0 : 1);
+        QCOMPARE(window.document().image.newLines.empty(), !templateThere);
+        if (templateThere) {
+            QCOMPARE(test::part<ButtonPages>(&window)->label_lcd[0]->text(), window.document().model.ias[0].name);
+            return;
+        }
+        QCOMPARE(shown[0].kind, dialogs::Shown::Error);
+        QVERIFY2(shown[0].text.contains(QDir::toNativeSeparators(bin)), qPrintable(shown[0].text));
+        QStringList missing = platform.ownFiles();
+        for (const QString &name : present)
+            missing.removeAll(name);
+        QVERIFY2(shown[0].text.contains(QStringLiteral("Missing: ") + (folderThere ? QString() : QStringLiteral("the whole folder: "))
+                                        + missing.join(QStringLiteral(", ")) + QStringLiteral("\n")),
+                 qPrintable(shown[0].text));
         QCOMPARE(test::part<ButtonPages>(&window)->label_knop_name[6]->text(), QStringLiteral("ia7"));
-        QCOMPARE(test::part<ButtonPages>(&window)->label_lcd[6]->text(), QStringLiteral("7"));
         QCOMPARE(window.document().model.settings.var_global_scenes_cc, 34);
+        const QString saved = dir.filePath(QStringLiteral("saved.hex"));
+        dialogs::setNextFileName(saved);
+        test::click(child<QPushButton>(&window, "button_save_to_computer"));
+        test::click(child<QPushButton>(&window, "button_save_to_device"));
+        dialogs::forgetAnswers();
+        const QList<dialogs::Shown> refused = dialogs::takeShown();
+        QCOMPARE(refused.size(), 2);
+        for (const dialogs::Shown &box : refused)
+            QVERIFY2(box.text.startsWith(QStringLiteral("There is no settings image")), qPrintable(box.text));
+        QVERIFY(!QFileInfo::exists(saved));
     }
 
     // Only the icon failure is caught: one box, then a normal start.
@@ -219,8 +259,10 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(QDir().mkpath(dir.filePath("bin")));
-        QVERIFY(QFile::copy(QStringLiteral(BQ_BUILD_DIR "/bin/default.hex"), dir.filePath("bin/default.hex")));
         Platform platform = test::testPlatform();
+        for (const QString &name : platform.ownFiles())
+            if (name != platform.iconFile)
+                QVERIFY(QFile::copy(QStringLiteral(BQ_BUILD_DIR "/bin/") + name, dir.filePath(QStringLiteral("bin/") + name)));
         platform.path_bin = dir.filePath("bin") + QLatin1Char('/');
 
         dialogs::setRecording(true);

@@ -27,24 +27,37 @@ public:
     QList<RunResult> answers;
     QByteArray chip = ":00000001FF\n";
 
+    QByteArray flashed;               // what the last flash write was given
+    QList<QByteArray> configAtRun;    // what the file -C names held at each run
+
     RunResult run(const Launch &l) override
     {
         QString text = l.program;
         for (const QString &a : l.arguments)
             text += QStringLiteral("\n") + a;
+        if (!l.workingFolder.isEmpty())
+            text += QStringLiteral("\nin ") + l.workingFolder;
         if (l.stallSeconds)
             text += QStringLiteral("\nstall %1").arg(l.stallSeconds);
         events << text;
         QFile f(watchedFile);
         watchedAtRun << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing"));
         f.close();
+        // Names are opened from the run's working folder, as avrdude opens them.
+        const QDir in(l.workingFolder.isEmpty() ? QDir::currentPath() : l.workingFolder);
+        const auto file = [&](const QString &operation, int prefix) { return in.filePath(operation.mid(prefix).chopped(2)); };
+        const qsizetype config = l.arguments.indexOf(QStringLiteral("-C"));
+        if (config >= 0)
+            configAtRun << fixture::readFile(in.filePath(l.arguments.value(config + 1)));
         // A direct write keeps the file as the chip's content, and a read
         // leaves that behind, as avrdude does (at first an empty EEPROM).
         for (const QString &a : l.arguments) {
             if (a.startsWith(QLatin1String("eeprom:w:")))
-                chip = fixture::readFile(a.mid(9).chopped(2));
+                chip = fixture::readFile(file(a, 9));
             if (a.startsWith(QLatin1String("eeprom:r:")))
-                fixture::writeFile(a.mid(9).chopped(2), chip);
+                fixture::writeFile(file(a, 9), chip);
+            if (a.startsWith(QLatin1String("flash:w:")))
+                flashed = fixture::readFile(file(a, 8));
         }
         return answers.isEmpty() ? RunResult{} : answers.takeFirst();
     }
@@ -118,6 +131,8 @@ private slots:
     void programmerOptions();
     void rememberedProgrammer_data();
     void rememberedProgrammer();
+    void plainNamesReachAvrdude_data();
+    void plainNamesReachAvrdude();
 };
 
 void TestDeviceCommands::recordedRuns_data()
@@ -377,6 +392,78 @@ void TestDeviceCommands::rememberedProgrammer()
     QSettings again(dir.filePath(QStringLiteral("again.ini")), QSettings::IniFormat);
     rememberProgrammer(again, choice);
     QCOMPARE(bq::rememberedProgrammer(again), choice);
+}
+
+
+// Windows' avrdude reads its arguments in the ANSI code page: a user folder
+// outside it must reach it as plain names in the folder it starts in, the
+// files elsewhere copied in (config, firmware) or out (the backup).
+void TestDeviceCommands::plainNamesReachAvrdude_data()
+{
+    QTest::addColumn<QString>("user"); // the folder holding everything, under the rig's
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString plain = QStringLiteral("%PROG%/avrdude\n-C\navrdude.conf\n-p\nm1284p\n-c\nusbasp\n-P\nusb");
+    const QString in = QStringLiteral("\nin %EX%\nstall 20");
+    const QString user = QStringLiteral("Łukasz 田中");
+    QTest::newRow("read") << user << "read" << QStringList{plain + "\n-U\neeprom:r:temp.hex:i" + in};
+    QTest::newRow("send --full") << user << "send --full"
+                                 << QStringList{plain + "\n-U\neeprom:w:temp.hex:i\n-U\neeprom:r:readback.hex:i" + in};
+    QTest::newRow("firmware") << user << "firmware"
+                              << QStringList{plain + "\n-U\neeprom:r:avrdude-out-1.hex:i" + in,
+                                             plain + "\n-U\nflash:w:avrdude-in-1.hex:i" + in,
+                                             plain + "\n-U\neeprom:r:temp.hex:i" + in};
+    QTest::newRow("test connection") << user << "test" << QStringList{plain + in};
+    // Plain ASCII paths reach avrdude as they are.
+    const QString given = QStringLiteral("%PROG%/avrdude\n-C\n%PROG%/avrdude.conf\n-p\nm1284p\n-c\nusbasp\n-P\nusb");
+    QTest::newRow("ASCII folders, firmware") << "Ann Lee" << "firmware"
+        << QStringList{given + "\n-U\neeprom:r:%DOC%/Tavik settings backup 2026-12-15 05-30-12.hex:i" + in,
+                       given + "\n-U\nflash:w:%FW%:i" + in, given + "\n-U\neeprom:r:%EX%/temp.hex:i" + in};
+}
+
+void TestDeviceCommands::plainNamesReachAvrdude()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, operation);
+    QFETCH(QStringList, expected);
+    Rig rig;
+    const QDir home(rig.dir.filePath(user));
+    DeviceSetup &s = rig.transfer.setup;
+    s.plainNames = true;
+    s.exchangeFolder = home.filePath(QStringLiteral("AppData/Local/brisko-quarnel"));
+    s.backupFolder = home.filePath(QStringLiteral("Documents"));
+    const QString program = home.filePath(QStringLiteral("Downloads/brisko-quarnel/avr/bin"));
+    QVERIFY(QDir().mkpath(program));
+    s.avrdude.program = program + QStringLiteral("/avrdude");
+    s.avrdude.config = program + QStringLiteral("/avrdude.conf");
+    QVERIFY(fixture::writeFile(s.avrdude.config, "# the parts\n"));
+    const QString firmware = home.filePath(QStringLiteral("Downloads/Tavik firmware 1.02.hex"));
+    QVERIFY(fixture::writeFile(firmware, ":00000001FF\n"));
+    // Read-only, as a file from a read-only share may be: so is its copy,
+    // which Windows would refuse to delete.
+    QVERIFY(QFile::setPermissions(firmware, QFile::ReadOwner | QFile::ReadUser));
+    rig.runner->watchedFile = rig.transfer.exchangeFile();
+    rig.runner->chip = ":020000001122CB\n:00000001FF\n";
+
+    const Outcome outcome =
+        operation == QLatin1String("firmware") ? rig.transfer.updateFirmware(firmware, kNow) : rig.perform(operation);
+    QVERIFY2(outcome.ok, qPrintable(outcome.message));
+    QStringList events = rig.resolved(expected);
+    for (QString &e : events)
+        e.replace(QStringLiteral("%PROG%"), program).replace(QStringLiteral("%FW%"), firmware);
+    QCOMPARE(rig.runner->events, events);
+    for (const QByteArray &config : rig.runner->configAtRun)
+        QCOMPARE(config, QByteArray("# the parts\n"));
+    if (operation == QLatin1String("firmware")) {
+        QCOMPARE(rig.runner->flashed, QByteArray(":00000001FF\n"));
+        QCOMPARE(fixture::readFile(rig.transfer.backupFile(kNow)), rig.runner->chip);
+        QVERIFY2(outcome.message.contains(rig.transfer.backupFile(kNow)), qPrintable(outcome.message));
+    }
+    // Only the exchange and read-back files stay; no copy is left behind.
+    const QStringList left = QDir(s.exchangeFolder).entryList(QDir::Files);
+    for (const QString &name : left)
+        QVERIFY2(name == QLatin1String("temp.hex") || name == QLatin1String("readback.hex"), qPrintable(name));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceCommands)

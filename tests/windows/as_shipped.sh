@@ -4,7 +4,9 @@
 # from a silent install: the console program, and the window's "load from
 # Tavik" and "send to Tavik", run by the window itself through avrdude.exe
 # on a COM port that Wine maps to a simulated controller: what it wrote,
-# byte for byte, and what it left behind.
+# byte for byte, and what it left behind. The user is "Łukasz 田中", a name
+# outside the ANSI code page, with the zip unpacked in the profile's
+# Downloads and both programs started from the profile's Documents.
 # Usage: as_shipped.sh BUILD_DIR   (LINUX_BUILD: the Linux build, default build/)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -29,6 +31,9 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 unset BQ_WINDOWS_QT WINEPATH
+# Wine names the profile after $USER and reads Unix names as UTF-8 only in a
+# UTF-8 locale; its ANSI code page stays the Western one.
+export USER='Łukasz 田中' LOGNAME='Łukasz 田中' LANG=C.UTF-8
 wine_run() { BQ_WINE_TIMEOUT=${timeout_s:-120} "$root/tools/windows/wine-run.sh" "$@"; }
 
 for f in "$zip" "$setup"; do [ -f "$f" ] || { echo "missing $f: run make windows"; exit 1; }; done
@@ -44,8 +49,14 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 wineserver -p >"$work/wineserver.log" 2>&1
 timeout 120 wine cmd /c exit >/dev/null 2>&1 </dev/null
 
-mkdir -p "$work/app" && (cd "$work/app" && cmake -E tar xf "$zip")
-app="$work/app/brisko-quarnel-$version-windows-x64"
+profile="$WINEPREFIX/drive_c/users/$USER"
+win_profile="C:\\users\\$USER"
+documents="$profile/Documents"
+[ -d "$profile" ] || { echo "no profile folder for $USER"; exit 1; }
+mkdir -p "$profile/Downloads" "$documents"
+(cd "$profile/Downloads" && cmake -E tar xf "$zip")
+app="$profile/Downloads/brisko-quarnel-$version-windows-x64"
+win_app="$win_profile\\Downloads\\brisko-quarnel-$version-windows-x64"
 cli() { (cd "$app" && wine_run brisko-quarnel-cli.exe "$@"); }
 
 # --- The console program.
@@ -88,9 +99,9 @@ windows_of_editor() { xdotool search --onlyvisible --classname 'brisko-quarnel' 
 geometry_of() { xdotool getwindowgeometry "$1" | awk '/Position/{print $2} /Geometry/{print $2}' | tr '\n' ' '; }
 click() { xdotool mousemove --sync $((wx + $1)) $((wy + $2)) click 1; }
 
-start_editor() { # folder [args...]
+start_editor() { # folder [args...]: the zip's editor, started in that folder
   local folder=$1; shift
-  (cd "$folder" && BQ_WINE_TIMEOUT=600 "$root/tools/windows/wine-run.sh" brisko-quarnel.exe "$@") >"$work/editor.log" 2>&1 &
+  (cd "$folder" && BQ_WINE_TIMEOUT=600 "$root/tools/windows/wine-run.sh" "$win_app\\brisko-quarnel.exe" "$@") >"$work/editor.log" 2>&1 &
   editor=$!
   id=$(window_id "$title") || { fail "the window did not appear"; sed 's/^/  editor: /' "$work/editor.log" | tail -20; return 1; }
   sleep 2
@@ -115,7 +126,12 @@ p = sys.argv[1]; d = json.load(open(p))
 d["buttons"][0]["name"] = "SEND"
 json.dump(d, open(p, "w"), indent=1)
 PY
-"$linux_build/brisko-quarnel" import "$work/b.json" --onto "$app/bin/default.hex" -o "$app/chosen.hex"
+# In the user's Documents, named outside the ANSI code page too.
+chosen="$documents/Tavik Łódź.hex"
+"$linux_build/brisko-quarnel" import "$work/b.json" --onto "$app/bin/default.hex" -o "$chosen"
+sed -i 's/"name": "SEND"/"name": "ZWEI"/' "$work/b.json"
+second="$documents/zweite 田中.hex"
+"$linux_build/brisko-quarnel" import "$work/b.json" --onto "$app/bin/default.hex" -o "$second"
 # Controller: the simulator on a pseudo-terminal that Wine calls COM5.
 sim="$work/stk500_sim"
 g++ -std=c++17 -O1 -o "$sim" "$root/tests/sim/stk500_sim.cpp" "$root/tests/sim/avr_chip.cpp" -lpthread \
@@ -183,7 +199,7 @@ answer_box() { xdotool key --clearmodifiers Return; sleep 1; }
 # Every box answered with its default button.
 answer_all() { for _ in $(seq 5); do wait_for_box 20 || return 0; answer_box; done; }
 # What a run left in the program's folder beyond what was shipped and what this check put there.
-left_in() { (cd "$1" && find . -type f -newer "$work/shipped-mark" ! -name chosen.hex | head -5); }
+left_in() { (cd "$1" && find . -type f -newer "$work/shipped-mark" | head -5); }
 exchange_of_user() { find "$WINEPREFIX/drive_c/users" -ipath '*/AppData/Local/brisko-quarnel/temp.hex' 2>/dev/null | head -1; }
 # The window's sends and load. The editor holds `held` unchanged; Tavik starts
 # with `other`, one button's name apart.
@@ -224,26 +240,91 @@ window_transfers() { # label held.hex other.hex
 }
 export BQ_PROGRAMMER="-c arduino -P COM5 -b 115200"
 touch "$work/shipped-mark"
-if start_editor "$app" chosen.hex; then
+# Started from another folder, as from a command prompt there: its own
+# files found beside it, so no box (a missing one would be named in one).
+if start_editor "$documents"; then
+  /usr/bin/import -window root "$shots/from-documents.png" 2>/dev/null
+  [ "$size" = "880x670" ] && [ "$(windows_of_editor)" -eq 1 ] && pass "started from another folder: the template, no box" \
+    || fail "started from another folder, the editor showed a message"
+  stop_editor
+fi
+# The same with a file named relative to that folder, as "Open with" and a
+# drop on the icon start it: the sends below write what it opened.
+if start_editor "$documents" "$(basename "$chosen")"; then
+  [ "$(windows_of_editor)" -eq 1 ] && pass "started from another folder with a file: no box" \
+    || fail "started from another folder with a file, the editor showed a message"
   [ "$size" = "880x670" ] && pass "window 880 x 670" || fail "window is $size"
   # Windows places the frame at 520, 165; the X window is its client area,
   # below the caption Wine draws.
   px=${pos%,*}; py=${pos#*,}
   [ "$px" -eq 520 ] && [ "$py" -ge 165 ] && [ "$py" -le 200 ] && pass "window at 520, 165" || fail "window at $pos"
   /usr/bin/import -window root "$shots/window.png" 2>/dev/null
-  window_transfers zip "$app/chosen.hex" "$root/bin/default.hex"
+  window_transfers zip "$chosen" "$root/bin/default.hex"
   stop_editor
   left=$(left_in "$app")
   [ -z "$left" ] && pass "nothing left in the program's folder" || fail "left in the program's folder: $left"
 fi
 unset BQ_PROGRAMMER
 
-# --- The installer.
+# --- The console program's transfers for this user, started in Documents
+# with names relative to it: a send, a read into a file there, a firmware
+# update from a file in Downloads (its backup lands in Documents) and a
+# second send. avrdude.conf, the exchange file and the backup all lie under
+# the profile.
+console() { (cd "$documents" && wine_run "$win_app\\brisko-quarnel-cli.exe" "$@" -c arduino -P COM5 -b 115200) >"$work/console.log" 2>&1; }
+firmware="$profile/Downloads/Tavik Firmware Łódź.hex"
+python3 - "$firmware" "$work/firmware.bin" <<'PY'
+import sys
+data = bytes((i * 7 + 3) & 0xFF for i in range(512))
+open(sys.argv[2], "wb").write(data)
+with open(sys.argv[1], "w", newline="\r\n") as f:
+    for a in range(0, len(data), 16):
+        row = bytes([16, a >> 8, a & 0xFF, 0]) + data[a:a + 16]
+        f.write(":%s%02X\n" % (row.hex().upper(), -sum(row) & 0xFF))
+    f.write(":00000001FF\n")
+PY
+cp "$root/bin/default.hex" "$work/tavik.hex" && sed -i 's/\r$//' "$work/tavik.hex"
+start_sim "$work/tavik.hex" --flash-out "$work/flash.bin"
+console send "$(basename "$chosen")" && same_bytes "$chosen" "$work/tavik.hex" \
+  && pass "console, profile outside the code page: send exact" || { fail "console send"; tail -5 "$work/console.log"; }
+console read -o "gelesen 田中.hex" && same_bytes "$work/tavik.hex" "$documents/gelesen 田中.hex" \
+  && same_bytes "$documents/gelesen 田中.hex" "$work/tavik.hex" \
+  && pass "console: read into a file in Documents exact" || { fail "console read"; tail -5 "$work/console.log"; }
+find "$documents" -name 'Tavik settings backup *.hex' -delete
+# The simulated chip has no EESAVE: the flash's chip erase clears its EEPROM,
+# so the backup is compared with what it held before.
+cp "$work/tavik.hex" "$work/before-firmware.hex"
+console firmware "..\\Downloads\\$(basename "$firmware")"; status=$?
+stop_sim  # the flash is written out when avrdude leaves programming mode
+backup=$(find "$documents" -name 'Tavik settings backup *.hex' | head -1)
+[ "$status" -eq 0 ] && cmp -s "$work/flash.bin" "$work/firmware.bin" && [ -n "$backup" ] && same_bytes "$work/before-firmware.hex" "$backup" \
+  && pass "console: firmware from Downloads written exact, settings backup in Documents" \
+  || { fail "console firmware (backup: ${backup:-none})"; tail -5 "$work/console.log"; }
+start_sim "$work/tavik.hex"
+console send "$(basename "$second")" && same_bytes "$second" "$work/tavik.hex" \
+  && pass "console: a second send exact" || { fail "console second send"; tail -5 "$work/console.log"; }
+stop_sim
+
+# --- The installer. The user already has a program for .hex files: it stays
+# the default, the editor is only offered under "Open with".
+reg_query() { timeout_s=60 wine_run reg query "$@" 2>/dev/null | tr -d '\r'; }
+other_default() { reg_query 'HKLM\Software\Classes\.hex' /ve | grep -q 'OtherEditor.hex'; }
+open_with_entries() { # how many of the editor's "Open with" entries the registry holds
+  local n=0
+  reg_query 'HKLM\Software\Classes\.hex\OpenWithProgids' /v BriskoQuarnel.hex | grep -q BriskoQuarnel.hex && n=$((n + 1))
+  reg_query 'HKLM\Software\Classes\BriskoQuarnel.hex\shell\open\command' /ve | grep -qF 'brisko-quarnel.exe" "%1"' && n=$((n + 1))
+  reg_query 'HKLM\Software\Classes\Applications\brisko-quarnel.exe\SupportedTypes' /v .hex | grep -q '\.hex' && n=$((n + 1))
+  reg_query 'HKLM\Software\Classes\Applications\brisko-quarnel.exe\shell\open\command' /ve | grep -qF 'brisko-quarnel.exe" "%1"' && n=$((n + 1))
+  echo $n
+}
+timeout_s=60 wine_run reg add 'HKLM\Software\Classes\.hex' /ve /d OtherEditor.hex /f >/dev/null 2>&1
 timeout_s=120 wine_run "$setup" /S
 installed="$WINEPREFIX/drive_c/Program Files/Brisko Quarnel"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Brisko Quarnel"
 [ -f "$installed/brisko-quarnel.exe" ] && [ -f "$installed/uninstall.exe" ] && pass "silent install" || fail "silent install"
 [ -f "$menu/Brisko Quarnel.lnk" ] && pass "Start-menu shortcut" || fail "no Start-menu shortcut"
+[ "$(open_with_entries)" = 4 ] && other_default && pass "under Open with for .hex, the default left as it was" \
+  || fail "Open with: $(open_with_entries) of 4 entries; default kept: $(other_default && echo yes || echo no)"
 # Started through its shortcut, as a user does: the shortcut's working folder
 # must be the program's, or it finds nothing.
 touch "$work/shipped-mark"
@@ -258,7 +339,7 @@ if id=$(window_id "$title"); then
   boxes=$(windows_of_editor)
   [ "$boxes" -eq 1 ] && pass "the installed program starts from its shortcut" || fail "the installed program showed a message"
   # The installed program holds its template; Tavik starts with the chosen settings.
-  window_transfers installed "$installed/bin/default.hex" "$app/chosen.hex"
+  window_transfers installed "$installed/bin/default.hex" "$chosen"
   close_window "$id" || fail "the installed program did not close"
   left=$(left_in "$installed")
   [ -z "$left" ] && pass "installed: nothing left in the program's folder" || fail "installed: left in the program's folder: $left"
@@ -269,6 +350,8 @@ timeout_s=120 wine_run "$installed/uninstall.exe" /S
 # The uninstaller runs on from a copy of itself in the temporary folder.
 for _ in $(seq 60); do [ ! -e "$installed" ] && [ ! -e "$menu" ] && break; sleep 0.5; done
 unset BQ_PROGRAMMER
+[ "$(open_with_entries)" = 0 ] && other_default && pass "uninstall: Open with entries gone, the default kept" \
+  || fail "uninstall left $(open_with_entries) Open with entries; default kept: $(other_default && echo yes || echo no)"
 [ ! -e "$installed" ] && [ ! -e "$menu" ] && pass "silent uninstall leaves nothing behind" \
   || { fail "uninstall left files"; find "$installed" "$menu" -maxdepth 1 2>/dev/null | head -20 | sed 's/^/  left: /'; }
 

@@ -5,7 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cache=$("$here/cache-dir.sh")
-key=$(cat "$here/build-avrdude.sh" "$here/mingw-toolchain.cmake" | sha256sum | cut -c1-12)
+key=$(cat "$here/build-avrdude.sh" "$here/mingw-toolchain.cmake" "$here/avrdude-utf8.manifest" | sha256sum | cut -c1-12)
 prefix="$cache/avrdude-7.1-mingw-$key"
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
@@ -35,9 +35,17 @@ want=$(awk '/^Checksums-Sha256:/{on=1;next} on&&/^ /{if($3=="'"$tarball"'")print
 have=$(sha256sum "$tarball" | cut -d' ' -f1)
 [ -n "$want" ] && [ "$want" = "$have" ] || { echo "$tarball: checksum does not match the .dsc" >&2; exit 1; }
 mkdir avrdude-src && tar -xf "$tarball" -C avrdude-src --strip-components=1
+# avrdude takes its arguments and opens its files (avrdude.conf included,
+# always by its full path) in the ANSI code page, where a user folder such as
+# "Łukasz 田中" becomes question marks; linked with this manifest it uses UTF-8
+# (Windows 10 1903 and later, and Wine, honour it; older ones ignore it).
+cp "$here/avrdude-utf8.manifest" utf8.manifest
+printf '#include <winuser.h>\n1 RT_MANIFEST "utf8.manifest"\n' >utf8-manifest.rc
+x86_64-w64-mingw32-windres utf8-manifest.rc -O coff -o "$work/utf8-manifest.o"
 cmake -S avrdude-src -B avrdude-build \
   -DCMAKE_TOOLCHAIN_FILE="$here/mingw-toolchain.cmake" -DBQ_EXTRA_FIND_ROOT="$work/libusb" \
   -DCMAKE_C_FLAGS_INIT="-I$work/libusb/include/libusb-1.0" \
+  -DCMAKE_EXE_LINKER_FLAGS_INIT="$work/utf8-manifest.o" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$work/avrdude-install" \
   >avrdude-configure.log 2>&1 || { tail -40 avrdude-configure.log >&2; exit 1; }
 grep -q 'DO HAVE *libusb_1_0' avrdude-configure.log || { echo "avrdude was configured without libusb-1.0" >&2; tail -40 avrdude-configure.log >&2; exit 1; }
@@ -51,6 +59,7 @@ cp "$libusb_src/COPYING" "$prefix/licenses/libusb-COPYING.txt"
 printf 'avrdude 7.1 (Debian source package avrdude 7.1+dfsg-3, upstream tarball %s, sha256 %s)\nlibusb 1.0.26 (Debian source package libusb-1.0 2:1.0.26-1)\nThe source of both is in the Debian archive under those names and versions.\n' \
   "$tarball" "$have" >"$prefix/licenses/avrdude-SOURCE.txt"
 [ -s "$prefix/bin/avrdude.exe" ] && [ -s "$prefix/bin/avrdude.conf" ] || { echo "avrdude.exe or avrdude.conf missing" >&2; exit 1; }
+grep -q activeCodePage "$prefix/bin/avrdude.exe" || { echo "avrdude.exe was linked without its UTF-8 manifest" >&2; exit 1; }
 touch "$prefix/.complete"
 cd / && rm -rf "$work"
 echo "$prefix"

@@ -21,14 +21,9 @@ QFont font(const char *family, int points, bool bold = false, bool italic = fals
 Platform Platform::windowsColumn(const QString &programDir)
 {
     Platform p;
-    // A Linux launcher does not set the working folder, so the assets are
-    // found from the program's own folder: beside it, or where it is installed.
-#ifdef Q_OS_WIN
-    Q_UNUSED(programDir);
-    p.path_bin = QStringLiteral("bin/");
-#else
+    // Found from the program's own folder, never the working folder: a
+    // launcher, "Open with" or a command prompt may start it anywhere.
     p.path_bin = runtimeFolder(programDir);
-#endif
     p.FONT = font("Helvetica", 10);
     p.FONT_BIG = font("Helvetica", 16, true);
     p.FONT_TAB = font("Helvetica", 11, true);
@@ -91,6 +86,15 @@ Platform Platform::current(const QString &programDir)
 QString Platform::swatch(int colourIndex) const
 {
     return colourIndex == COLOURS - 1 ? kleur_btn_wit : colors(colourIndex);
+}
+
+QStringList Platform::ownFiles() const
+{
+    QStringList names{QStringLiteral("default.hex"), iconFile};
+    for (const char *picture : {"titel.png", "logo.png", "button.png", "tavik.png", "rc345x440.png", "rc280x450.png",
+                                "rc370x450.png", "rc280x260.png", "rc280x130.png", "rc280x80.png", "pijl.png"})
+        names << QLatin1String(picture);
+    return names;
 }
 
 QPoint Platform::windowPosition(int screenWidth, int screenHeight) const

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 namespace bq {
 
@@ -61,6 +62,9 @@ struct Platform {
     QString swatch(int colourIndex) const; // colors[] with this platform's white
     QPoint windowPosition(int screenWidth, int screenHeight) const;
     QString asset(const QString &name) const { return path_bin + name; }
+    // What the window reads from path_bin: the template image, the icon and
+    // the pictures (their double-size twins are optional).
+    QStringList ownFiles() const;
 };
 
 // The modifier mask of a mouse event: bit 0 Shift, bit 1 Caps Lock, bit 2 Control.
