@@ -152,9 +152,6 @@ void checkWindow(QWidget *window, QWidget *start)
     QSet<QWidget *> missed(shown.begin(), shown.end());
     for (QWidget *w : visited)
         missed.remove(w);
-    // Known, not mended: with Open and Put back enabled, Tab from Put back
-    // goes back to Open, though the focus chain runs on to Close.
-    QEXPECT_FAIL("history with kept sends", "Tab goes round Open and Put back only", Abort);
     QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("Tab never reaches:\n") + describeAll(missed.values()).join('\n') +
                                           QStringLiteral("\nbut goes:\n") + describeAll(visited).join('\n')));
     QCOMPARE(QSet<QWidget *>(visited.begin(), visited.end()).size(), visited.size());

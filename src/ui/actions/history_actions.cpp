@@ -9,7 +9,8 @@
 #include "widgets/window_shortcut.h"
 
 #include <QAction>
-#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -53,15 +54,23 @@ HistoryDialog::HistoryDialog(const std::vector<HistoryEntry> &list_, QWidget *pa
     connect(list, &QTreeWidget::currentItemChanged, this, &HistoryDialog::followSelection);
     layout->addWidget(list);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    open = buttons->addButton(QStringLiteral("Open in editor"), QDialogButtonBox::ActionRole);
+    // A plain row rather than a button box: the box handed Tab back and forth
+    // between its two action buttons and never on to Close.
+    auto *buttons = new QHBoxLayout;
+    open = new QPushButton(QStringLiteral("Open in editor"), this);
     open->setObjectName(QStringLiteral("button_open_in_editor"));
-    putBack = buttons->addButton(QStringLiteral("Put back on Tavik"), QDialogButtonBox::ActionRole);
+    putBack = new QPushButton(QStringLiteral("Put back on Tavik"), this);
     putBack->setObjectName(QStringLiteral("button_put_back"));
+    auto *close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("button_close_history"));
     connect(open, &QPushButton::clicked, this, [this] { choose(Open); });
     connect(putBack, &QPushButton::clicked, this, [this] { choose(PutBack); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(open);
+    buttons->addWidget(putBack);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
     if (!entries.empty())
         list->setCurrentItem(list->topLevelItem(0));
     followSelection();
