@@ -10,6 +10,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" = "--inside-bus" ]; then
   shift
   editor=$1 start=$2 saved=$3
+  # In the sanitized build: libxkbcommon-x11 reads its strings with strndup
+  # past their end, so the X editor runs without the strict string and leak
+  # checks (the offscreen tests keep both).
+  if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}:detect_leaks=0"
+  fi
   /usr/libexec/at-spi-bus-launcher --launch-immediately &
   launcher=$!
   sleep 1
