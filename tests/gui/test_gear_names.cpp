@@ -7,6 +7,7 @@
 #include "actions/gear_pick_dialog.h"
 #include "actions/own_name_dialog.h"
 #include "document/gear_names.h"
+#include "gear/gear_storage.h"
 #include "panels/button_pages.h"
 #include "panels/normal_press_panel.h"
 #include "widgets/command_row.h"
@@ -18,7 +19,9 @@
 #include "window_fixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -303,10 +306,14 @@ private slots:
     void unwritableFolderIsSaidOnce()
     {
         w.reset();
-        QFile blocker(home->filePath(QStringLiteral("a-file")));
+        // A file where the library's folder should be: nothing can be kept
+        // there, on every system (Windows has no XDG_DATA_HOME to point away).
+        const QString folder = gearFolder();
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        qputenv("XDG_DATA_HOME", blocker.fileName().toLocal8Bit());
+        const auto unblock = qScopeGuard([&] { QFile::remove(folder); });
         w = test::startedWindow();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
