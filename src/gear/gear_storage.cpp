@@ -72,6 +72,11 @@ bool writeWhole(const QString &folder, const QString &name, const QByteArray &by
 
 QString gearFolder()
 {
+    // BQ_GEAR_FOLDER names another folder: a library kept with a portable copy,
+    // and on Windows, where no XDG_DATA_HOME moves the data folder, a test's own.
+    const QString chosen = qEnvironmentVariable("BQ_GEAR_FOLDER");
+    if (!chosen.isEmpty())
+        return QDir::fromNativeSeparators(chosen);
     // Beside the recovery file and Tavik's history, whatever the program's name
     // (the window, the console program and the tests share one library).
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/brisko-quarnel/gear");

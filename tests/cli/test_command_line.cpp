@@ -142,6 +142,7 @@ QProcessEnvironment userEnv(const QTemporaryDir &home)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("BQ_GEAR_FOLDER", home.filePath("data/brisko-quarnel/gear"));
     return env;
 }
 
@@ -181,7 +182,12 @@ QString writeGearDatabase(const QTemporaryDir &dir)
 
 class TestCommandLine : public QObject {
     Q_OBJECT
+    QTemporaryDir noGear;
+
 private slots:
+    // Commands run without a user of their own find an empty library, also
+    // where an earlier test program left one in the shared data folder.
+    void initTestCase() { qputenv("BQ_GEAR_FOLDER", noGear.filePath(QStringLiteral("gear")).toUtf8()); }
     void statusAndMessages_data();
     void statusAndMessages();
     void showJsonThenImportGivesTheFileBack_data();

@@ -109,6 +109,7 @@ private slots:
     {
         home = std::make_unique<QTemporaryDir>();
         qputenv("XDG_DATA_HOME", home->path().toLocal8Bit());
+        qputenv("BQ_GEAR_FOLDER", home->filePath(QStringLiteral("brisko-quarnel/gear")).toUtf8());
         // The player's library, as an earlier run left it: the device on channel 1.
         {
             GearNames gear;
