@@ -9,6 +9,7 @@
 #include "look/pictures.h"
 #include "look/widget_colours.h"
 #include "widgets/accessible_names.h"
+#include "widgets/name_line.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -350,8 +351,7 @@ void ExpInputTab::showPedrinGearName(int n)
     if (!label || !rows[n])
         return;
     const QString words = commandGearWords(pedrinCommand(n), model.settings, gear.library(), true).toString();
-    label->setText(label->fontMetrics().elidedText(words, Qt::ElideRight, label->width()));
-    label->setToolTip(words);
+    showNameLine(label, words);
 }
 
 void ExpInputTab::showPedalGearName()
@@ -363,8 +363,7 @@ void ExpInputTab::showPedalGearName()
     shownNumbers.var_exp1_ch = spinbox_exp1_ch->value();
     const QString words = expressionPedalGearWords(shownNumbers, gear.library()).toString();
     const QString line = words.isEmpty() ? QString() : QStringLiteral("cc %1%2%3").arg(shownNumbers.var_exp1_cc).arg(kGearSeparator, words);
-    pedalGearName->setText(pedalGearName->fontMetrics().elidedText(line, Qt::ElideRight, pedalGearName->width()));
-    pedalGearName->setToolTip(line);
+    showNameLine(pedalGearName, line);
 }
 
 void ExpInputTab::showGearNames()

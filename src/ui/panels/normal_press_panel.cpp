@@ -4,6 +4,7 @@
 #include "document/document.h"
 #include "document/gear_names.h"
 #include "gear/command_gear_words.h"
+#include "widgets/name_line.h"
 #include "document/selection.h"
 #include "platform/platform.h"
 #include "model/catalogue.h"
@@ -211,8 +212,7 @@ void NormalPressPanel::showGearName(int row)
     const QString words = commandGearWords(rowCommand(row), model.settings, gear.library()).toString();
     QLabel *label = gearNames[row];
     const QString line = words.isEmpty() ? QString() : QStringLiteral("%1  %2").arg(row + 1).arg(words);
-    label->setText(label->fontMetrics().elidedText(line, Qt::ElideRight, label->width()));
-    label->setToolTip(line);
+    showNameLine(label, line);
     label->setAccessibleDescription(words);
     for (QWidget *w : {static_cast<QWidget *>(rows[row]->field1), static_cast<QWidget *>(rows[row]->commandList)})
         w->setToolTip(words);
