@@ -49,23 +49,27 @@ GearDevice deviceFrom(const QCborArray &a)
 
 QString fileIn(const QString &folder, const QString &name) { return QDir(folder).filePath(name); }
 
+// Writes the file whole or leaves it as it was; on failure, why.
+bool saveBytes(const QString &path, const QByteArray &bytes, QString *why)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(bytes);
+        if (file.commit())
+            return true;
+    }
+    *why = file.errorString();
+    return false;
+}
+
 bool writeWhole(const QString &folder, const QString &name, const QByteArray &bytes, QString *error)
 {
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = QStringLiteral("The gear library cannot be kept in \"%1\": %2")
-                         .arg(QDir::toNativeSeparators(folder), why);
-        return false;
-    };
-    if (!QDir().mkpath(folder))
-        return fail(QStringLiteral("the folder cannot be made"));
-    QSaveFile file(fileIn(folder, name));
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    file.write(bytes);
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    QString why = QStringLiteral("the folder cannot be made");
+    if (QDir().mkpath(folder) && saveBytes(fileIn(folder, name), bytes, &why))
+        return true;
+    if (error)
+        *error = QStringLiteral("The gear library cannot be kept in \"%1\": %2").arg(QDir::toNativeSeparators(folder), why);
+    return false;
 }
 
 } // namespace
@@ -156,20 +160,13 @@ bool saveGear(const GearLibrary &library, const QString &folder, QString *error)
     return writeWhole(folder, kDevicesFile, root.toCborValue().toCbor(), error) && saveGearRig(library, folder, error);
 }
 
-} // namespace bq
-
-namespace bq {
-
 bool writeOwnNamesFile(const GearLibrary &library, const QString &path, QString *error)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(ownNamesCsv(library));
-        if (file.commit())
-            return true;
-    }
+    QString why;
+    if (saveBytes(path, ownNamesCsv(library), &why))
+        return true;
     if (error)
-        *error = QStringLiteral("Could not save \"%1\":\n%2").arg(QDir::toNativeSeparators(path), file.errorString());
+        *error = QStringLiteral("Could not save \"%1\":\n%2").arg(QDir::toNativeSeparators(path), why);
     return false;
 }
 
