@@ -12,6 +12,7 @@
 #include "actions/edit_history.h"
 #include "panels/exp_input_tab.h"
 #include "actions/file_actions.h"
+#include "actions/file_open_events.h"
 #include "widgets/focus_order.h"
 #include "widgets/accessible_names.h"
 #include "widgets/menu_keys.h"
@@ -117,6 +118,8 @@ void MainWindow::buildActions()
     guard = new UnsavedGuard(m_document, *recovery, *this);
     history = new EditHistory(m_document, *this);
     files = new FileActions(m_document, *guard, *this);
+    fileOpens = new FileOpenEvents([this](const QString &path) { openInsteadOfStart(path); },
+                                   [this](const QString &path) { files->openFile(path); }, this);
     device = new DeviceActions(m_document, *guard, *this);
     addSheetAction(m_document, *this, gear);
     addCompareAction(m_document, *device, *this, &gear->library());
@@ -281,16 +284,22 @@ void MainWindow::startUp(const QString &file)
         dialogs::error(this, damagedInstallMessage(m_platform.path_bin, m_missingOwnFiles));
     else
         finishDecode(this, m_document, loadImageFile(path, image, model));
-    // A file named at start replaces the template; a refused one leaves it.
-    bool opened = false;
-    if (!file.isEmpty()) {
-        const DecodeResult result = loadImageFile(file, image, model);
-        finishDecode(this, m_document, result);
-        opened = result.decoded;
-    }
-    m_document.startFresh(opened ? file : QString());
+    m_document.startFresh(QString());
+    if (!file.isEmpty())
+        openInsteadOfStart(file);
     pages->setCurrentIndex(0);
     mainNotebook->setCurrentIndex(0);
+    fileOpens->startUpShown();
+}
+
+void MainWindow::openInsteadOfStart(const QString &file)
+{
+    // Replaces the template as if it had never been shown: no undo step back
+    // to it. A refused file leaves what was there.
+    const DecodeResult result = loadImageFile(file, m_document.image, m_document.model);
+    finishDecode(this, m_document, result);
+    if (result.decoded)
+        m_document.startFresh(file);
 }
 
 void MainWindow::offerRecovery() { guard->offerRecovery(); }

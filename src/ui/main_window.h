@@ -19,6 +19,7 @@ class DeviceActions;
 class EditHistory;
 class ExpInputTab;
 class FileActions;
+class FileOpenEvents;
 class GearActions;
 class GearNames;
 class GlobalTab;
@@ -47,6 +48,8 @@ public:
     // Reads the template image (then `file`, when given) and shows it; the
     // first page tab is selected. When the program's own files are missing,
     // one box names them, and without the template the image stays empty.
+    // A file the system hands over (FileOpenEvents) before this or with the
+    // events queued now takes the place of `file`.
     void startUp(const QString &file = QString());
     // Offers the unsaved settings that a run which ended abnormally left behind.
     void offerRecovery();
@@ -68,6 +71,7 @@ private:
     void buildNotebook();
     void buildControlBar();
     void buildActions();
+    void openInsteadOfStart(const QString &file);
 
     const Platform m_platform;
     // The program's own files missing from path_bin, found before the icon is read.
@@ -91,6 +95,7 @@ private:
     UnsavedGuard *guard = nullptr;
     EditHistory *history = nullptr;
     FileActions *files = nullptr;
+    FileOpenEvents *fileOpens = nullptr;
     DeviceActions *device = nullptr;
     HistoryActions *tavikHistory = nullptr;
     // Read after the first paint, so the start is no slower for it.
