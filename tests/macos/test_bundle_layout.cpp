@@ -22,8 +22,9 @@ private:
     QTemporaryDir tmp;
 
     // Lays out a bundle; with `withAvrdude`, a stand-in avrdude and its
-    // configuration go in too. The program's folder, or "" when it failed.
-    QString stagedBundle(const QString &name, bool withAvrdude)
+    // configuration go in too, the avrdude through a link when `linked` (as
+    // Homebrew's bin/ holds it). The program's folder, or "" when it failed.
+    QString stagedBundle(const QString &name, bool withAvrdude, bool linked)
     {
         const QString programDir = tmp.filePath(name + QStringLiteral(".app/Contents/MacOS"));
         QStringList arguments{QStringLiteral("-DPROGRAM_DIR=") + programDir,
@@ -38,7 +39,10 @@ private:
                 if (!out.open(QIODevice::WriteOnly) || out.write("stand-in\n") < 0)
                     return {};
             }
-            arguments << QStringLiteral("-DAVRDUDE=") + avrdude << QStringLiteral("-DAVRDUDE_CONF=") + conf;
+            const QString named = tmp.filePath(name + QStringLiteral(" link to avrdude"));
+            if (linked && !QFile::link(avrdude, named))
+                return {};
+            arguments << QStringLiteral("-DAVRDUDE=") + (linked ? named : avrdude) << QStringLiteral("-DAVRDUDE_CONF=") + conf;
         }
         arguments << QStringLiteral("-P") << QStringLiteral(BQ_STAGE_SCRIPT);
         QProcess cmake;
@@ -55,14 +59,17 @@ private slots:
     void finders_data()
     {
         QTest::addColumn<bool>("withAvrdude");
-        QTest::newRow("with avrdude") << true;
-        QTest::newRow("without avrdude") << false;
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("with avrdude") << true << false;
+        QTest::newRow("with avrdude through a link") << true << true;
+        QTest::newRow("without avrdude") << false << false;
     }
     void finders()
     {
         QFETCH(bool, withAvrdude);
+        QFETCH(bool, linked);
         const QString programDir = stagedBundle(QStringLiteral("Brisko Quarnel %1").arg(QTest::currentDataTag()),
-                                                withAvrdude);
+                                                withAvrdude, linked);
         QVERIFY(!programDir.isEmpty());
 
         const QString bin = programDir + QStringLiteral("/bin/");
@@ -84,6 +91,9 @@ private slots:
         QCOMPARE(avrdude.program, avr + QStringLiteral("avrdude"));
         QCOMPARE(avrdude.config, avr + QStringLiteral("avrdude.conf"));
         QVERIFY(QFileInfo(avrdude.program).isExecutable());
+        // The bundle holds the program itself: a link would point out of it
+        // on the user's Mac.
+        QVERIFY(!QFileInfo(avrdude.program).isSymLink());
     }
 };
 
