@@ -10,7 +10,7 @@ packages=(
   poppler-utils
   clang libclang-rt-14-dev
   libxcb-damage0-dev xdotool desktop-file-utils dpkg-dev
-  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-x11
+  at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0 dbus-x11
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 // Nothing discards unsaved changes without asking: closing the window,
-// "load from computer", a dropped file and "load from Tavik" first offer to
-// save them, and each answer does what it says.
+// "load from computer", a dropped file, a file the system hands over (Finder
+// on macOS) and "load from Tavik" first offer to save them, and each answer
+// does what it says.
 #include "control_bar_files.h"
 #include "history_fixture.h"
 #include "panels/normal_press_panel.h"
@@ -9,6 +10,7 @@
 #include "user_actions.h"
 #include "window_fixture.h"
 
+#include <QFileOpenEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
@@ -20,7 +22,7 @@ namespace {
 
 const QString kQuestion = QStringLiteral("The settings have unsaved changes. Save them first?");
 
-enum class Via { Close, Load, Drop, Read };
+enum class Via { Close, Load, Drop, HandedOver, Read };
 enum class Answer { Save, SaveCancelled, Discard, Cancel };
 
 } // namespace
@@ -59,6 +61,12 @@ private:
             test::click(child<QPushButton>(w.get(), QStringLiteral("button_load_from_computer")));
             return w->document().model.ias[0].name.startsWith(QLatin1Char('Z'));
         case Via::Drop: drop(other); return w->document().model.ias[0].name.startsWith(QLatin1Char('Z'));
+        case Via::HandedOver: {
+            QFileOpenEvent event(other);
+            QApplication::sendEvent(qApp, &event);
+            QCoreApplication::processEvents();
+            return w->document().model.ias[0].name.startsWith(QLatin1Char('Z'));
+        }
         case Via::Read: {
             // An avrdude that is not there: a read that goes on fails at once.
             DeviceSetup setup;
@@ -97,7 +105,8 @@ private slots:
         QTest::addColumn<bool>("goesOn");
         QTest::addColumn<bool>("saved");
         const std::pair<const char *, Via> vias[] = {
-            {"close", Via::Close}, {"load", Via::Load}, {"drop", Via::Drop}, {"read", Via::Read}};
+            {"close", Via::Close}, {"load", Via::Load}, {"drop", Via::Drop},
+            {"handed over", Via::HandedOver}, {"read", Via::Read}};
         for (const auto &[name, via] : vias) {
             QTest::addRow("%s: save", name) << via << Answer::Save << true << true;
             QTest::addRow("%s: save dialog cancelled", name) << via << Answer::SaveCancelled << false << false;
