@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QtMath>
 #include <qpa/qplatformscreen.h>
 #include <qpa/qplatformwindow.h>
 #include <private/qhighdpiscaling_p.h>
