@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 #include "platform/font_config_preload.h"
+#include "platform/screen_fit.h"
 #include "main_window.h"
 #include "sheet/bundled_fonts.h"
 
@@ -23,7 +24,11 @@ int main(int argc, char **argv)
     const QString programDir = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
     fonts.finish();
     bq::installBundledFonts(programDir);
-    bq::MainWindow window(bq::Platform::current(programDir), bq::MainWindow::Building::VisibleFirst);
+    const bq::Platform platform = bq::Platform::current(programDir);
+    // Before the window is built: its first paint is at the scale it opens at.
+    bq::chooseStartScale(platform);
+    bq::MainWindow window(platform, bq::MainWindow::Building::VisibleFirst);
+    bq::fitWindowToScreen(window, platform);
     // `brisko-quarnel FILE.hex` opens on that file instead of the template: a
     // name relative to the folder it was started in, as from a command
     // prompt, or a whole path, as "Open with" and a drop on the icon give it.

@@ -3,8 +3,8 @@
 set -euo pipefail
 packages=(
   cmake make g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
-  xvfb xauth x11-utils imagemagick
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev
+  xvfb xauth x11-utils x11-xserver-utils imagemagick openbox tint2
   fonts-urw-base35 fontconfig libfontconfig-dev
   avrdude srecord
   poppler-utils

@@ -6,6 +6,7 @@
 #include "actions/gear_actions.h"
 #include "document/gear_names.h"
 #include "widgets/complete_after_paint.h"
+#include "widgets/design_scroll.h"
 #include "editing/cross_page_editing.h"
 #include "actions/device_actions.h"
 #include "widgets/dialogs.h"
@@ -85,6 +86,8 @@ MainWindow::MainWindow(const Platform &p, Building building, QWidget *parent)
     readAhead(platform, QStringLiteral("logo.png"));
     readAhead(platform, QStringLiteral("button.png"));
     setFixedSize(platform.app_width, platform.app_height);
+    // The program fits it to its screen afterwards (fitWindowToScreen).
+    m_design = hostDesignInScrollArea(*this, size());
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QSize s = screen->size();
         move(platform.windowPosition(s.width(), s.height()));
@@ -137,7 +140,7 @@ void MainWindow::completeWindow()
     pages->fillRemainingPages();
     // Created last, so it lies above everything else when shown. It lies
     // off the window, hidden, until the logo brings it in.
-    info = new InfoPanel(m_document, m_platform, this);
+    info = new InfoPanel(m_document, m_platform, m_design);
     connect(info, &InfoPanel::testConnectionPressed, device, &DeviceActions::test_connection);
     tavikHistory->addToMenuOf(*info);
     gearActions->addToMenuOf(*info);
@@ -192,7 +195,7 @@ void MainWindow::fillBlack()
     // The first child, so everything else lies above it. The black is this
     // area's own: the frames above it let it show through, and the controls
     // keep the toolkit's palette (their frames are drawn from it).
-    auto *area = new QFrame(this);
+    auto *area = new QFrame(m_design);
     area->setObjectName(QStringLiteral("frame_black"));
     area->setGeometry(0, 0, platform.app_width, platform.app_height);
     setBackground(area, platform.kleur_back);
@@ -201,7 +204,7 @@ void MainWindow::fillBlack()
 void MainWindow::buildTitle()
 {
     const Platform &platform = m_platform;
-    auto *title = new QLabel(this);
+    auto *title = new QLabel(m_design);
     title->setObjectName(QStringLiteral("label_titel"));
     showPicture(title, platform, QStringLiteral("titel.png"));
     setBackground(title, platform.kleur_back);
@@ -211,7 +214,7 @@ void MainWindow::buildTitle()
 void MainWindow::buildNotebook()
 {
     const Platform &platform = m_platform;
-    mainNotebook = new QTabWidget(this);
+    mainNotebook = new QTabWidget(m_design);
     mainNotebook->setObjectName(QStringLiteral("main_notebook"));
     mainNotebook->setAccessibleName(QStringLiteral("Tabs"));
     mainNotebook->setGeometry(platform.mainNotebook);
@@ -227,7 +230,7 @@ void MainWindow::buildNotebook()
 void MainWindow::buildControlBar()
 {
     const Platform &platform = m_platform;
-    frame_controls = new QFrame(this);
+    frame_controls = new QFrame(m_design);
     frame_controls->setObjectName(QStringLiteral("frame_controls"));
     frame_controls->setGeometry(platform.controlBar);
     frame_controls->setFrameStyle(QFrame::Panel | QFrame::Raised);

@@ -79,6 +79,9 @@ private:
     Document m_document;
     Selection selection{m_document.model};
 
+    // What the window shows, laid out at the design's size; it scrolls where
+    // a small screen leaves the window less room.
+    QWidget *m_design = nullptr;
     QTabWidget *mainNotebook = nullptr;
     QFrame *frame_tab_buttons = nullptr;
     QFrame *frame_tab_expinput = nullptr;
