@@ -24,6 +24,7 @@ class GearNames;
 class GlobalTab;
 class HistoryActions;
 class InfoPanel;
+class MidiActions;
 class NormalPressPanel;
 class RecoveryFile;
 class UnsavedGuard;
@@ -96,6 +97,7 @@ private:
     // Read after the first paint, so the start is no slower for it.
     GearNames *gear = nullptr;
     GearActions *gearActions = nullptr;
+    MidiActions *midi = nullptr;
 };
 
 } // namespace bq
