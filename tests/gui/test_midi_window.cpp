@@ -226,6 +226,22 @@ private slots:
         QCOMPARE(w->document().model.knop, 14);
     }
 
+    // The editor's own ports are never offered: its output on its own input
+    // would show every tried message as received.
+    void ownPortsAreNotOffered()
+    {
+        TestTavik tavik;
+        const auto w = startedWindow();
+        MidiWindow *midi = openMidiWindow(w.get());
+        QVERIFY(midi);
+        QVERIFY(offered(midi->inputList, TestTavik::portShown()));
+        QVERIFY(choose(midi->inputList, TestTavik::portShown()));
+        TestGear gear; // comes after the editor's input port: the lists are read again
+        QVERIFY(offered(midi->outputList, TestGear::portShown()));
+        for (QComboBox *list : {midi->inputList, midi->outputList})
+            QCOMPARE(list->findText(QStringLiteral("Brisko Quarnel"), Qt::MatchContains), -1);
+    }
+
     // The input unplugged is said once; the window takes it again when it comes back.
     void unpluggedPortComesBack()
     {

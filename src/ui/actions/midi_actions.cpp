@@ -43,8 +43,10 @@ MidiWindow *MidiActions::midiWindow() const { return m_window.data(); }
 void MidiActions::showMidi()
 {
     const bool first = !m_window;
-    if (first)
+    if (first) {
         m_window = new MidiWindow(document, selection, gear, showButtons, &window);
+        m_window->placeBeside(window);
+    }
     tryRow();
     m_window->show();
     m_window->raise();

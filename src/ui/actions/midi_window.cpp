@@ -21,11 +21,14 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace bq {
 
@@ -65,6 +68,10 @@ QPushButton *button(const QString &text, const char *name, const QString &tip, Q
         b->setToolTip(tip);
     return b;
 }
+
+// The editor's own ports (JACK lists them among the others): an output
+// connected to its own input would show every tried message as received.
+bool ownPort(const MidiPort &port) { return port.name.startsWith(QLatin1String("Brisko Quarnel")); }
 
 bool isCcOrPc(const midi::Message &m)
 {
@@ -241,6 +248,25 @@ void MidiWindow::buildTry()
     kindChanged();
 }
 
+void MidiWindow::placeBeside(const QWidget &editor)
+{
+    const QScreen *screen = editor.screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect beside = editor.frameGeometry();
+    // Not yet shown, this window has no frame: the editor's is the same kind.
+    const QSize frame = editor.frameGeometry().size() - editor.geometry().size();
+    const QSize whole = (size() + frame).boundedTo(room.size());
+    resize(whole - frame);
+    QPoint at(beside.right() + 1, beside.top());
+    if (at.x() + whole.width() > room.right() + 1)
+        at.setX(beside.left() - whole.width());
+    at.setX(std::clamp(at.x(), room.left(), room.right() + 1 - whole.width()));
+    at.setY(std::clamp(at.y(), room.top(), room.bottom() + 1 - whole.height()));
+    move(at);
+}
+
 void MidiWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -282,6 +308,7 @@ void MidiWindow::fillList(QComboBox *list, bool isInput)
 void MidiWindow::refreshPorts()
 {
     ports = listMidiPorts();
+    ports.erase(std::remove_if(ports.begin(), ports.end(), ownPort), ports.end());
     fillList(inputList, true);
     fillList(outputList, false);
     if (ports.empty()) {
@@ -292,8 +319,11 @@ void MidiWindow::refreshPorts()
         if (status->text() == QLatin1String("no MIDI ports"))
             say(QString());
     }
+    const bool wasOpen = input.isOpen();
     followPort(true);
     followPort(false);
+    if (!wasOpen && input.isOpen() && status->text().isEmpty())
+        say(QStringLiteral("Listening to %1.").arg(input.port().display()));
 }
 
 // Closes a chosen port that went away, saying so once; takes it again when it is back.

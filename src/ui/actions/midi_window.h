@@ -36,6 +36,8 @@ public:
 
     // The ports as listed now, the lists and the open ports following them.
     void refreshPorts();
+    // Beside `editor` where the screen has room, else over it; whole on the screen.
+    void placeBeside(const QWidget &editor);
     // Fills the try part from what a command row sends, when it is a PC or CC.
     void tryTarget(const GearTarget &target);
 
