@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <iostream>
+#include <sstream>
 #include <deque>
 #include <mutex>
 
@@ -59,6 +61,20 @@ void keepError(RtMidiError::Type type, const std::string &text, void *userData)
     *static_cast<QString *>(userData) = QString::fromStdString(text);
 }
 
+// RtMidi warns on std::cerr while it is being made, before an error
+// callback can be given ("JACK server not running?"): those words go here.
+class QuietRtMidi {
+public:
+    QuietRtMidi() : previous_(std::cerr.rdbuf(sink_.rdbuf())) {}
+    ~QuietRtMidi() { std::cerr.rdbuf(previous_); }
+    QuietRtMidi(const QuietRtMidi &) = delete;
+    QuietRtMidi &operator=(const QuietRtMidi &) = delete;
+
+private:
+    std::ostringstream sink_;
+    std::streambuf *previous_;
+};
+
 #ifdef BQ_HAVE_JACK
 void quietJack(const char *) {}
 #endif
@@ -93,6 +109,7 @@ void collect(RtMidi::Api api, bool input, std::vector<MidiPort> &ports)
 {
     try {
         QString error;
+        const QuietRtMidi quiet;
         Rt rt(api, kClientName);
         rt.setErrorCallback(keepError, &error);
         const unsigned count = rt.getPortCount();
@@ -309,7 +326,10 @@ bool MidiInput::open(const MidiPort &port, QString *error)
     quietSystems();
     d->error.clear();
     try {
-        d->rt = std::make_unique<RtMidiIn>(systemApi(port.system), kClientName, 100);
+        {
+            const QuietRtMidi quiet;
+            d->rt = std::make_unique<RtMidiIn>(systemApi(port.system), kClientName, 100);
+        }
         d->rt->setErrorCallback(keepError, &d->error);
         // SysEx, time code and active sensing all reach the parser; clock
         // and sensing are left out after it, when asked.
@@ -368,7 +388,10 @@ bool MidiOutput::open(const MidiPort &port, QString *error)
     quietSystems();
     d->error.clear();
     try {
-        d->rt = std::make_unique<RtMidiOut>(systemApi(port.system), kClientName);
+        {
+            const QuietRtMidi quiet;
+            d->rt = std::make_unique<RtMidiOut>(systemApi(port.system), kClientName);
+        }
         d->rt->setErrorCallback(keepError, &d->error);
         if (openByName(*d->rt, port, "Brisko Quarnel out", &d->error))
             return true;
