@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QThread>
 
 #include <RtMidi.h>
 #ifdef BQ_HAVE_JACK
@@ -373,9 +374,16 @@ void MidiInput::setIgnoreTiming(bool ignore) { d->ignoreTiming = ignore; }
 
 // ---- Output.
 
+// JACK takes a new connection into its graph, and sends what was queued,
+// only in its next cycles: a message sent at once, or a port closed at once
+// after sending, would be lost while reported as sent.
+constexpr unsigned long kJackSettleMsecs = 100;
+
 struct MidiOutput::Impl {
     std::unique_ptr<RtMidiOut> rt;
     QString error;
+    bool jack = false;
+    bool sentSinceOpen = false;
 };
 
 MidiOutput::MidiOutput() : d(std::make_unique<Impl>()) {}
@@ -393,8 +401,13 @@ bool MidiOutput::open(const MidiPort &port, QString *error)
             d->rt = std::make_unique<RtMidiOut>(systemApi(port.system), kClientName);
         }
         d->rt->setErrorCallback(keepError, &d->error);
-        if (openByName(*d->rt, port, "Brisko Quarnel out", &d->error))
+        if (openByName(*d->rt, port, "Brisko Quarnel out", &d->error)) {
+            d->jack = systemApi(port.system) == RtMidi::UNIX_JACK;
+            d->sentSinceOpen = false;
+            if (d->jack)
+                QThread::msleep(kJackSettleMsecs);
             return true;
+        }
     } catch (const RtMidiError &e) {
         d->error = QString::fromStdString(e.getMessage());
     }
@@ -408,6 +421,8 @@ void MidiOutput::close()
 {
     if (!d->rt)
         return;
+    if (d->jack && d->sentSinceOpen)
+        QThread::msleep(kJackSettleMsecs);
     try {
         d->rt->closePort();
     } catch (const RtMidiError &) {
@@ -441,6 +456,7 @@ bool MidiOutput::send(const midi::Message &message, QString *error)
             *error = d->error;
         return false;
     }
+    d->sentSinceOpen = true;
     return true;
 }
 
