@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QThread>
 
 #include <RtMidi.h>
 #ifdef BQ_HAVE_JACK
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <iostream>
+#include <sstream>
 #include <deque>
 #include <mutex>
 
@@ -59,6 +62,20 @@ void keepError(RtMidiError::Type type, const std::string &text, void *userData)
     *static_cast<QString *>(userData) = QString::fromStdString(text);
 }
 
+// RtMidi warns on std::cerr while it is being made, before an error
+// callback can be given ("JACK server not running?"): those words go here.
+class QuietRtMidi {
+public:
+    QuietRtMidi() : previous_(std::cerr.rdbuf(sink_.rdbuf())) {}
+    ~QuietRtMidi() { std::cerr.rdbuf(previous_); }
+    QuietRtMidi(const QuietRtMidi &) = delete;
+    QuietRtMidi &operator=(const QuietRtMidi &) = delete;
+
+private:
+    std::ostringstream sink_;
+    std::streambuf *previous_;
+};
+
 #ifdef BQ_HAVE_JACK
 void quietJack(const char *) {}
 #endif
@@ -93,6 +110,7 @@ void collect(RtMidi::Api api, bool input, std::vector<MidiPort> &ports)
 {
     try {
         QString error;
+        const QuietRtMidi quiet;
         Rt rt(api, kClientName);
         rt.setErrorCallback(keepError, &error);
         const unsigned count = rt.getPortCount();
@@ -309,7 +327,10 @@ bool MidiInput::open(const MidiPort &port, QString *error)
     quietSystems();
     d->error.clear();
     try {
-        d->rt = std::make_unique<RtMidiIn>(systemApi(port.system), kClientName, 100);
+        {
+            const QuietRtMidi quiet;
+            d->rt = std::make_unique<RtMidiIn>(systemApi(port.system), kClientName, 100);
+        }
         d->rt->setErrorCallback(keepError, &d->error);
         // SysEx, time code and active sensing all reach the parser; clock
         // and sensing are left out after it, when asked.
@@ -353,9 +374,16 @@ void MidiInput::setIgnoreTiming(bool ignore) { d->ignoreTiming = ignore; }
 
 // ---- Output.
 
+// JACK takes a new connection into its graph, and sends what was queued,
+// only in its next cycles: a message sent at once, or a port closed at once
+// after sending, would be lost while reported as sent.
+constexpr unsigned long kJackSettleMsecs = 100;
+
 struct MidiOutput::Impl {
     std::unique_ptr<RtMidiOut> rt;
     QString error;
+    bool jack = false;
+    bool sentSinceOpen = false;
 };
 
 MidiOutput::MidiOutput() : d(std::make_unique<Impl>()) {}
@@ -368,10 +396,18 @@ bool MidiOutput::open(const MidiPort &port, QString *error)
     quietSystems();
     d->error.clear();
     try {
-        d->rt = std::make_unique<RtMidiOut>(systemApi(port.system), kClientName);
+        {
+            const QuietRtMidi quiet;
+            d->rt = std::make_unique<RtMidiOut>(systemApi(port.system), kClientName);
+        }
         d->rt->setErrorCallback(keepError, &d->error);
-        if (openByName(*d->rt, port, "Brisko Quarnel out", &d->error))
+        if (openByName(*d->rt, port, "Brisko Quarnel out", &d->error)) {
+            d->jack = systemApi(port.system) == RtMidi::UNIX_JACK;
+            d->sentSinceOpen = false;
+            if (d->jack)
+                QThread::msleep(kJackSettleMsecs);
             return true;
+        }
     } catch (const RtMidiError &e) {
         d->error = QString::fromStdString(e.getMessage());
     }
@@ -385,6 +421,8 @@ void MidiOutput::close()
 {
     if (!d->rt)
         return;
+    if (d->jack && d->sentSinceOpen)
+        QThread::msleep(kJackSettleMsecs);
     try {
         d->rt->closePort();
     } catch (const RtMidiError &) {
@@ -418,6 +456,7 @@ bool MidiOutput::send(const midi::Message &message, QString *error)
             *error = d->error;
         return false;
     }
+    d->sentSinceOpen = true;
     return true;
 }
 
