@@ -12,7 +12,8 @@
 #include "panels/button_pages.h"
 #include "model/catalogue.h"
 #include "panels/normal_press_panel.h"
-#include "midi_test_clients.h"
+#include "jack_server.h"
+#include "midi_test_client.h"
 #include "user_actions.h"
 #include "widgets/command_row.h"
 #include "widgets/number_field.h"
@@ -32,7 +33,11 @@ using namespace bq::test;
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using Bytes = std::vector<std::uint8_t>;
+
+// The test clients' ports as the window's lists show them.
+QString tavikPort() { return TestTavik::port() + QStringLiteral(" (JACK)"); }
+QString gearPort() { return TestGear::port() + QStringLiteral(" (JACK)"); }
 
 MidiWindow *openMidiWindow(QWidget *window)
 {
@@ -89,8 +94,8 @@ private slots:
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         qunsetenv("BQ_MIDI_IN");
         qunsetenv("BQ_MIDI_OUT");
-        if (!jack.start())
-            QSKIP("no JACK server could be started (jackd2 missing?)");
+        if (!jack.ready())
+            QSKIP(qPrintable(jack.problem()));
     }
 
     void init() { QFile::remove(config.filePath(QStringLiteral("Brisko Quarnel/brisko-quarnel.conf"))); }
@@ -118,8 +123,8 @@ private slots:
         const auto w = startedWindow();
         MidiWindow *midi = openMidiWindow(w.get());
         QVERIFY(midi);
-        QVERIFY(offered(midi->outputList, TestGear::portShown()));
-        QVERIFY(choose(midi->outputList, TestGear::portShown()));
+        QVERIFY(offered(midi->outputList, gearPort()));
+        QVERIFY(choose(midi->outputList, gearPort()));
         // The keyboard's way through the list: PC first, CC last.
         midi->kind->setFocus();
         QTest::keyClick(midi->kind, kind == QLatin1String("PC") ? Qt::Key_Home : Qt::Key_End);
@@ -129,11 +134,11 @@ private slots:
         if (midi->value->isEnabled())
             retype(midi->value, QString::number(value));
         // Again only when a missed JACK cycle lost it (see sendUntilShown).
-        for (int attempt = 0; attempt < 5 && gear.messages().empty(); ++attempt) {
+        for (int attempt = 0; attempt < 5 && gear.received().empty(); ++attempt) {
             click(midi->send);
-            QTest::qWaitFor([&] { return !gear.messages().empty(); }, 1500);
+            QTest::qWaitFor([&] { return !gear.received().empty(); }, 1500);
         }
-        const std::vector<Bytes> got = gear.messages();
+        const std::vector<Bytes> got = gear.received();
         QVERIFY2(!got.empty(), qPrintable(midi->status->text()));
         for (const Bytes &message : got)
             QCOMPARE(QByteArray(reinterpret_cast<const char *>(message.data()), int(message.size())), bytes);
@@ -180,8 +185,8 @@ private slots:
         MidiWindow *midi = openMidiWindow(w.get());
         QVERIFY(midi);
         QVERIFY(midi->follow->isChecked());
-        QVERIFY(offered(midi->inputList, TestTavik::portShown()));
-        QVERIFY(choose(midi->inputList, TestTavik::portShown()));
+        QVERIFY(offered(midi->inputList, tavikPort()));
+        QVERIFY(choose(midi->inputList, tavikPort()));
         QVERIFY2(sendUntilShown(tavik, Bytes(sent.begin(), sent.end()), midi, trace), qPrintable(lastLine(midi)));
         QVERIFY2(lastLine(midi).contains(words), qPrintable(lastLine(midi)));
         QCOMPARE(w->document().model.knop, entry);
@@ -205,8 +210,8 @@ private slots:
         setCommand(*w, 14, 0, Cmd{TYPE_PC, 9, 1});
         MidiWindow *midi = openMidiWindow(w.get());
         QVERIFY(midi);
-        QVERIFY(offered(midi->inputList, TestTavik::portShown()));
-        QVERIFY(choose(midi->inputList, TestTavik::portShown()));
+        QVERIFY(offered(midi->inputList, tavikPort()));
+        QVERIFY(choose(midi->inputList, tavikPort()));
         click(midi->follow);
         QVERIFY(!midi->follow->isChecked());
         QVERIFY(sendUntilShown(tavik, {0xC0, 0x09}, midi, QStringLiteral("page 3 switch 3")));
@@ -234,10 +239,10 @@ private slots:
         const auto w = startedWindow();
         MidiWindow *midi = openMidiWindow(w.get());
         QVERIFY(midi);
-        QVERIFY(offered(midi->inputList, TestTavik::portShown()));
-        QVERIFY(choose(midi->inputList, TestTavik::portShown()));
+        QVERIFY(offered(midi->inputList, tavikPort()));
+        QVERIFY(choose(midi->inputList, tavikPort()));
         TestGear gear; // comes after the editor's input port: the lists are read again
-        QVERIFY(offered(midi->outputList, TestGear::portShown()));
+        QVERIFY(offered(midi->outputList, gearPort()));
         for (QComboBox *list : {midi->inputList, midi->outputList})
             QCOMPARE(list->findText(QStringLiteral("Brisko Quarnel"), Qt::MatchContains), -1);
     }
@@ -249,8 +254,8 @@ private slots:
         const auto w = startedWindow();
         MidiWindow *midi = openMidiWindow(w.get());
         QVERIFY(midi);
-        QVERIFY(offered(midi->inputList, TestTavik::portShown()));
-        QVERIFY(choose(midi->inputList, TestTavik::portShown()));
+        QVERIFY(offered(midi->inputList, tavikPort()));
+        QVERIFY(choose(midi->inputList, tavikPort()));
         tavik.reset();
         QVERIFY2(QTest::qWaitFor([&] { return midi->status->text().contains(QLatin1String("is gone")); }, 8000),
                  qPrintable(midi->status->text()));
@@ -269,8 +274,8 @@ private slots:
         const auto w = startedWindow();
         MidiWindow *midi = openMidiWindow(w.get());
         QVERIFY(midi);
-        QVERIFY(offered(midi->inputList, TestTavik::portShown()));
-        QVERIFY(choose(midi->inputList, TestTavik::portShown()));
+        QVERIFY(offered(midi->inputList, tavikPort()));
+        QVERIFY(choose(midi->inputList, tavikPort()));
         const int capacity = midi->monitorModel().capacity();
         for (int burst = 0; burst < 12; ++burst) {
             for (int i = 0; i < 1000; ++i)
@@ -336,8 +341,8 @@ private slots:
         const auto w = startedWindow();
         MidiWindow *midi = openMidiWindow(w.get());
         QVERIFY(midi);
-        QVERIFY(offered(midi->inputList, TestTavik::portShown()));
-        QVERIFY(choose(midi->inputList, TestTavik::portShown()));
+        QVERIFY(offered(midi->inputList, tavikPort()));
+        QVERIFY(choose(midi->inputList, tavikPort()));
         QVERIFY(sendUntilShown(tavik, {0xB0, 0x45, 0x01}, midi, QStringLiteral("ch 1 CC 69 value 1")));
         midi->monitor->setFocus();
         QTest::keyClick(midi->monitor, Qt::Key_End);
@@ -375,7 +380,7 @@ private slots:
         // The rest of the editor goes on.
         QTest::keyClick(w.get(), Qt::Key_PageDown, Qt::ControlModifier);
         QVERIFY(w->isVisible());
-        qputenv("JACK_DEFAULT_SERVER", jack.name.toUtf8());
+        qputenv("JACK_DEFAULT_SERVER", jack.name().toUtf8());
     }
 };
 
