@@ -38,7 +38,7 @@ namespace {
 constexpr int kPollMs = 1500;
 // Messages are shown in batches: one repaint for many, and still well within
 // the 20 ms a player notices.
-constexpr int kFlushMs = 5;
+constexpr int kFlushMs = 0;
 
 const QString kNone = QStringLiteral("(none)");
 
