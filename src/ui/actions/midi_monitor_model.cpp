@@ -17,9 +17,8 @@ QVariant MidiMonitorModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole: // the whole line where the list cuts it
         return l.toText();
-    case Qt::ToolTipRole:
-        return l.hex;
     default:
         return {};
     }

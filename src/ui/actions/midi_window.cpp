@@ -98,7 +98,7 @@ MidiWindow::MidiWindow(Document &document, Selection &selection, GearNames &gear
     layout->addWidget(findChild<QGroupBox *>(QStringLiteral("group_midi_ports")));
     layout->addWidget(findChild<QGroupBox *>(QStringLiteral("group_midi_monitor")), 1);
     layout->addWidget(findChild<QGroupBox *>(QStringLiteral("group_midi_try")));
-    resize(720, 560);
+    resize(880, 560);
 
     flushTimer = new QTimer(this);
     flushTimer->setSingleShot(true);
