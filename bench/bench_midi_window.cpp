@@ -111,7 +111,7 @@ int main(int argc, char **argv)
     QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex &, int first, int last) {
         const auto now = Clock::now();
         for (int r = first; r <= last; ++r) {
-            const midi::Message &m = model.line(r).message;
+            const midi::Message &m = model.message(r);
             if (!isProbe(m))
                 continue;
             std::lock_guard<std::mutex> lock(mutex);

@@ -83,7 +83,12 @@ bool isCcOrPc(const midi::Message &m)
 MidiWindow::MidiWindow(Document &document, Selection &selection, GearNames &gear, std::function<void()> showButtons,
                        QWidget *parent)
     : QWidget(parent, Qt::Window), document(document), selection(selection), gear(gear),
-      showButtons(std::move(showButtons)), model(new MidiMonitorModel(MidiMonitorModel::kDefaultCapacity, this))
+      showButtons(std::move(showButtons)),
+      model(new MidiMonitorModel(
+          [this](const midi::Message &m, qint64 msecs) {
+              return midi::describeMessage(m, msecs, this->document.model, this->gear.library());
+          },
+          MidiMonitorModel::kDefaultCapacity, this))
 {
     setObjectName(QStringLiteral("window_midi"));
     setWindowTitle(QStringLiteral("MIDI"));
@@ -111,7 +116,8 @@ MidiWindow::MidiWindow(Document &document, Selection &selection, GearNames &gear
     connect(&input, &MidiInput::received, this, &MidiWindow::received);
     connect(&input, &MidiInput::dropped, this, [this](quint64 count) { model->countDropped(count); });
     connect(&gear, &GearNames::changed, this, &MidiWindow::redescribe);
-    connect(&document, &Document::decoded, this, &MidiWindow::redescribe);
+    // The trace follows the open settings: a load, an edit, an undo.
+    connect(&document, &Document::changed, this, &MidiWindow::redescribe);
     connect(&document, &Document::restored, this, &MidiWindow::redescribe);
 }
 
@@ -449,29 +455,28 @@ void MidiWindow::flush()
         return;
     QScrollBar *bar = monitor->verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
-    std::vector<midi::MonitorLine> lines;
-    lines.reserve(pending.size());
-    for (const Arrived &a : pending)
-        lines.push_back(midi::describeMessage(a.message, a.msecs, document.model, gear.library()));
+    std::vector<MidiMonitorModel::Arrived> arrived(std::make_move_iterator(pending.begin()),
+                                                   std::make_move_iterator(pending.end()));
     pending.clear();
-    const midi::MonitorLine *traced = nullptr;
-    for (const midi::MonitorLine &l : lines)
-        if (!l.hits.empty())
-            traced = &l;
+    const int count = int(arrived.size());
+    model->append(std::move(arrived));
     // Only the newest traced message of a batch: the editor shows one button.
-    if (traced && follow->isChecked())
-        selectTraced(*traced);
-    model->append(std::move(lines));
+    if (follow->isChecked()) {
+        for (int r = model->rowCount() - 1, seen = 0; r >= 0 && seen < count; --r, ++seen) {
+            if (!isCcOrPc(model->message(r)))
+                continue;
+            const midi::MonitorLine &line = model->line(r);
+            if (!line.hits.empty()) {
+                selectTraced(line);
+                break;
+            }
+        }
+    }
     if (atEnd)
         monitor->scrollToBottom();
 }
 
-void MidiWindow::redescribe()
-{
-    model->redescribe([this](const midi::MonitorLine &l) {
-        return midi::describeMessage(l.message, l.msecs, document.model, gear.library());
-    });
-}
+void MidiWindow::redescribe() { model->redescribe(); }
 
 void MidiWindow::selectTraced(const midi::MonitorLine &line)
 {

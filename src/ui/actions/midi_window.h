@@ -5,6 +5,7 @@
 #include "gear/command_gear_words.h"
 #include "midi/midi_describe.h"
 #include "transfer/midi_ports.h"
+#include "actions/midi_monitor_model.h"
 
 #include <QWidget>
 #include <deque>
@@ -23,7 +24,6 @@ namespace bq {
 
 class Document;
 class GearNames;
-class MidiMonitorModel;
 class Selection;
 
 class MidiWindow : public QWidget {
@@ -66,10 +66,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Arrived {
-        midi::Message message;
-        qint64 msecs;
-    };
     void buildPorts();
     void buildMonitor();
     void buildTry();
@@ -103,7 +99,7 @@ private:
     // A port said to be gone, so it is said once and its return is told.
     bool inputGone = false;
     bool outputGone = false;
-    std::deque<Arrived> pending;
+    std::deque<MidiMonitorModel::Arrived> pending;
     QTimer *flushTimer = nullptr;
     QTimer *pollTimer = nullptr;
 };
