@@ -111,6 +111,21 @@ bool sends(const GearTarget &target, const Settings &settings, const Message &m)
 
 QString quoted(const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
+// "10:20:30.456" in local time. The local time of each second is worked out
+// once: asking the time zone for every message of a flood costs more than
+// the rest of its description.
+QString clockText(qint64 msecs)
+{
+    thread_local qint64 cachedSecond = -1;
+    thread_local QString cachedText;
+    const qint64 second = msecs >= 0 ? msecs / 1000 : (msecs - 999) / 1000;
+    if (second != cachedSecond) {
+        cachedSecond = second;
+        cachedText = QDateTime::fromMSecsSinceEpoch(second * 1000).toString(QStringLiteral("HH:mm:ss"));
+    }
+    return cachedText + QStringLiteral(".%1").arg(msecs - second * 1000, 3, 10, QLatin1Char('0'));
+}
+
 } // namespace
 
 QString messageWords(const Message &message)
@@ -200,7 +215,7 @@ std::vector<TraceHit> traceMessage(const Message &message, const Model &model)
 
 QString MonitorLine::toText() const
 {
-    QString text = QDateTime::fromMSecsSinceEpoch(msecs).toString(QStringLiteral("HH:mm:ss.zzz")) + QStringLiteral("  ")
+    QString text = clockText(msecs) + QStringLiteral("  ")
         + hex + QStringLiteral("  ") + words;
     if (!gear.isEmpty())
         text += QStringLiteral(" \u2014 ") + gear;

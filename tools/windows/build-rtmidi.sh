@@ -33,7 +33,8 @@ printf 'RtMidi 5.0.0 (Debian source package rtmidi 5.0.0-3), built with the Wind
   >"$prefix/licenses/rtmidi-SOURCE.txt"
 dll=$(find "$prefix" -iname '*rtmidi*.dll' | head -1)
 [ -n "$dll" ] && [ -f "$prefix/include/rtmidi/RtMidi.h" ] || { echo "RtMidi's DLL or header missing" >&2; exit 1; }
-x86_64-w64-mingw32-objdump -p "$dll" | grep -qi 'DLL Name: WINMM.dll' || { echo "RtMidi was built without Windows MM" >&2; exit 1; }
+imports=$(x86_64-w64-mingw32-objdump -p "$dll")
+grep -qi 'DLL Name: WINMM.dll' <<<"$imports" || { echo "RtMidi was built without Windows MM" >&2; exit 1; }
 touch "$prefix/.complete"
 cd / && rm -rf "$work"
 echo "$prefix"
