@@ -248,6 +248,12 @@ void rememberMidiChoice(QSettings &settings, const MidiChoice &choice)
     settings.setValue(QStringLiteral("midi/follow"), choice.follow);
 }
 
+// JACK takes a new connection into its graph, and sends what was queued,
+// only in its next cycles: a message sent at once, or a port closed at once
+// after sending, would be lost while reported as sent; an input would miss
+// what arrives right after it says it listens.
+constexpr unsigned long kJackSettleMsecs = 100;
+
 // ---- Input.
 
 // The queue between RtMidi's thread and the owner's: what does not fit is
@@ -349,6 +355,8 @@ bool MidiInput::open(const MidiPort &port, QString *error)
         return false;
     }
     d->port = port;
+    if (systemApi(port.system) == RtMidi::UNIX_JACK)
+        QThread::msleep(kJackSettleMsecs);
     return true;
 }
 
@@ -373,11 +381,6 @@ MidiPort MidiInput::port() const { return d->port; }
 void MidiInput::setIgnoreTiming(bool ignore) { d->ignoreTiming = ignore; }
 
 // ---- Output.
-
-// JACK takes a new connection into its graph, and sends what was queued,
-// only in its next cycles: a message sent at once, or a port closed at once
-// after sending, would be lost while reported as sent.
-constexpr unsigned long kJackSettleMsecs = 100;
 
 struct MidiOutput::Impl {
     std::unique_ptr<RtMidiOut> rt;

@@ -116,7 +116,7 @@ void TestMidiCommand::portsAreListedWithTheirSystem()
     QVERIFY2(r.out.contains("input   JACK        test tavik:out\n"), r.out.constData());
     QVERIFY2(r.out.contains("output  JACK        test gear:in\n"), r.out.constData());
     QVERIFY(r.out.indexOf("input") < r.out.indexOf("output"));
-    QCOMPARE(r.err, QByteArray());
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
 }
 
 void TestMidiCommand::noMidiSystemSaysSoAndSucceeds()
@@ -127,7 +127,7 @@ void TestMidiCommand::noMidiSystemSaysSoAndSucceeds()
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.startsWith("no MIDI ports\nConnect a USB MIDI interface"), r.out.constData());
     // The MIDI libraries' own complaints about a missing system stay unsaid.
-    QCOMPARE(r.err, QByteArray());
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
 }
 
 void TestMidiCommand::sendArrivesByteExact_data()

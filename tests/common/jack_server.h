@@ -10,6 +10,9 @@
 #include <QString>
 #include <QUuid>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 class JackServer {
 public:
     JackServer()
@@ -23,9 +26,15 @@ public:
             problem_ = QStringLiteral("jackd is not installed (tools/install-deps.sh brings it)");
             return;
         }
-        // A short period keeps the server's own delay below what is measured.
+        // A short period keeps the server's own delay below what is measured;
+        // a long client timeout keeps a client that a busy machine holds up
+        // from being dropped as a zombie (its calls would then hang).
         process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(QStringLiteral("jackd"), {QStringLiteral("--no-realtime"), QStringLiteral("-n"), name_,
+        // A test ended by its time limit takes its server with it: a dummy
+        // server left running would keep a core busy with its cycles.
+        process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        process_.start(QStringLiteral("jackd"), {QStringLiteral("--no-realtime"), QStringLiteral("-t"),
+                                                 QStringLiteral("20000"), QStringLiteral("-n"), name_,
                                                  QStringLiteral("-d"), QStringLiteral("dummy"), QStringLiteral("-r"),
                                                  QStringLiteral("48000"), QStringLiteral("-p"), QStringLiteral("128")});
         if (!process_.waitForStarted(10000)) {
@@ -34,8 +43,8 @@ public:
         }
         QProcess wait;
         wait.start(QStringLiteral("jack_wait"), {QStringLiteral("-s"), name_, QStringLiteral("-w"),
-                                                 QStringLiteral("-t"), QStringLiteral("20")});
-        if (!wait.waitForFinished(30000) || wait.exitCode() != 0 || process_.state() != QProcess::Running)
+                                                 QStringLiteral("-t"), QStringLiteral("60")});
+        if (!wait.waitForFinished(70000) || wait.exitCode() != 0 || process_.state() != QProcess::Running)
             problem_ = QStringLiteral("jackd %1 did not come up: %2")
                            .arg(name_, QString::fromLocal8Bit(process_.readAll()));
     }

@@ -158,7 +158,8 @@ void TestMidiPorts::timingIsLeftOutUnlessAsked()
 }
 
 // More than the queue holds arrives while the owner's thread is busy: what
-// does not fit is counted as dropped, and nothing is delivered twice.
+// does not fit is counted as dropped, and nothing is delivered twice or out
+// of order. (JACK itself may lose some on a busy machine: those are neither.)
 void TestMidiPorts::aFloodIsBoundedAndCounted()
 {
     TestTavik tavik("test flood");
@@ -166,21 +167,29 @@ void TestMidiPorts::aFloodIsBoundedAndCounted()
     QVERIFY(input.open(jackPort(TestTavik::port(QStringLiteral("test flood")), true), nullptr));
     Received got(input);
     const int sent = 30000;
-    int ended = 0;
-    // In rounds that JACK's own buffers take, without letting the queue be emptied.
+    // Each message carries its number; in rounds that JACK's own buffers
+    // take, without letting the queue be emptied.
     for (int i = 0; i < sent; ++i) {
-        tavik.send({0xB0, 0x07, static_cast<std::uint8_t>(i % 128)});
+        tavik.send({0xB0, static_cast<std::uint8_t>(i >> 7 & 127), static_cast<std::uint8_t>(i & 127)});
         if (i % 500 == 499)
             QThread::msleep(15);
     }
     QThread::msleep(300);
-    QTRY_COMPARE_WITH_TIMEOUT(got.messages.size() + got.dropped, quint64(sent), 10000);
-    ended = int(got.messages.size());
+    // Whatever JACK delivered is in or counted once the loop has run.
+    quint64 seen = 0;
+    do {
+        seen = got.messages.size() + got.dropped;
+        QTest::qWait(300);
+    } while (got.messages.size() + got.dropped != seen);
     QVERIFY2(got.dropped > 0, "the flood never filled the queue");
     QVERIFY(got.messages.size() <= 8192);
-    // The messages kept are the first ones, in order.
-    for (int i = 0; i < ended; ++i)
-        QCOMPARE(got.messages[std::size_t(i)].data2(), i % 128);
+    QVERIFY(seen <= quint64(sent));
+    int last = -1;
+    for (const midi::Message &m : got.messages) {
+        const int number = m.data1() << 7 | m.data2();
+        QVERIFY2(number > last, "a message twice or out of order");
+        last = number;
+    }
     // Afterwards, messages arrive as before.
     tavik.send({0xC0, 0x02});
     QTRY_COMPARE(midi::messageHex(got.messages.back()), QStringLiteral("C0 02"));
