@@ -14,7 +14,9 @@ fi
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(free -g | awk '/Mem:/{print $2}') GiB"
 "$build/bench_core"
 "$build/bench_gear"
+"$build/bench_midi"
 QT_QPA_PLATFORM=offscreen "$build/bench_load"
+[ -x "$build/bench_midi_window" ] && "$build/bench_midi_window"
 "$(dirname "$0")/bench_send.sh" "$build"
 if [ ! -x "$build/paint_watch" ]; then
   echo "start-up: not measured (paint_watch needs libxcb-damage0-dev: tools/install-deps.sh)"

@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   libxcb-damage0-dev xdotool desktop-file-utils dpkg-dev
   at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0 dbus-x11
+  librtmidi-dev libjack-jackd2-dev jackd2
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -27,6 +28,11 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
+# jackd2 asks whether to give its users real-time rights; the tests run it
+# with --no-realtime, so the answer is no and nothing asks.
+if printf '%s\n' "${missing[@]}" | grep -qx jackd2; then
+  echo "jackd2 jackd/tweak_rt_limits boolean false" | $sudo debconf-set-selections
+fi
 # dpkg's progress lines go to a log, shown only when something fails.
 log=$(mktemp)
 if ! { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then

@@ -125,6 +125,10 @@ const std::vector<Subcommand> &subcommands()
          runImportButton},
         {"gear", "import PATH... | list | channel N DEVICE | name N cc|pc NUMBER TEXT | export FILE.csv",
          "The gear library that names each command's target in show, diff and sheet.", false, runGear},
+        {"midi", "ports | send [PORT] pc|cc NUMBER [VALUE] [--channel N] | monitor [PORT] [FILE.hex] [--count N] "
+                 "[--seconds S] [--json]",
+         "MIDI ports; a PC or CC sent to the gear; what arrives, named and traced to the buttons of FILE.", false,
+         runMidi},
     };
     return table;
 }

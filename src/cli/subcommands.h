@@ -76,5 +76,6 @@ int runImportPage(const QStringList &arguments);
 int runExportButton(const QStringList &arguments);
 int runImportButton(const QStringList &arguments);
 int runGear(const QStringList &arguments);
+int runMidi(const QStringList &arguments);
 
 } // namespace bq::cli

@@ -44,5 +44,7 @@ struct MonitorLine {
     QJsonObject toJson() const;   // for `midi monitor --json`
 };
 MonitorLine describeMessage(const Message &message, qint64 msecs, const Model &model, const GearLibrary &library);
+// Without open settings (null): named, not traced.
+MonitorLine describeMessage(const Message &message, qint64 msecs, const Model *model, const GearLibrary &library);
 
 } // namespace bq::midi

@@ -25,7 +25,8 @@ constexpr std::size_t kSysExKept = 32;
 struct Message {
     MessageKind kind = MessageKind::RealTime;
     std::vector<std::uint8_t> bytes; // status first; complete except for a long SysEx
-    std::size_t length = 0;          // bytes on the wire (a SysEx's whole length)
+    std::size_t length = 0;          // bytes of the whole message (a SysEx's whole length; a message in
+                                     // running status counts the status it shares)
     bool truncated = false;          // SysEx cut short by another status byte, or kept in part
     int channel() const;             // 1 to 16 for channel messages, 0 otherwise
     int data1() const;               // -1 when absent

@@ -19,6 +19,10 @@ public:
     std::size_t strayBytes() const { return stray_; } // data bytes with no status to belong to
 
 private:
+    void start(std::uint8_t status, std::size_t dataBytes);
+    void takeData(std::uint8_t byte, std::vector<Message> &out);
+    void endUnfinished(std::vector<Message> &out);
+
     std::uint8_t running_ = 0; // running status; 0: none
     std::vector<std::uint8_t> pending_;
     std::size_t expected_ = 0;

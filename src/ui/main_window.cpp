@@ -4,6 +4,7 @@
 #include "actions/compare_file.h"
 #include "actions/history_actions.h"
 #include "actions/gear_actions.h"
+#include "actions/midi_actions.h"
 #include "document/gear_names.h"
 #include "widgets/complete_after_paint.h"
 #include "widgets/design_scroll.h"
@@ -129,6 +130,7 @@ void MainWindow::buildActions()
     addCompareFileAction(m_document, *this, &gear->library());
     tavikHistory = new HistoryActions(m_document, *guard, *device, *this);
     gearActions = new GearActions(m_document, *gear, *normalPress, *this);
+    midi = new MidiActions(m_document, selection, *gear, *normalPress, [this] { mainNotebook->setCurrentIndex(0); }, *this);
     device->setGear(&gear->library());
     tavikHistory->history().setGear(&gear->library());
 }
@@ -144,6 +146,7 @@ void MainWindow::completeWindow()
     connect(info, &InfoPanel::testConnectionPressed, device, &DeviceActions::test_connection);
     tavikHistory->addToMenuOf(*info);
     gearActions->addToMenuOf(*info);
+    midi->addToMenuOf(*info);
     connect(info, &InfoPanel::programmerPressed, device, &DeviceActions::choose_programmer);
     expInput = new ExpInputTab(m_document, m_platform, *gear, frame_tab_expinput);
     gearActions->attach(*expInput);

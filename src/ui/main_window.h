@@ -25,6 +25,7 @@ class GearNames;
 class GlobalTab;
 class HistoryActions;
 class InfoPanel;
+class MidiActions;
 class NormalPressPanel;
 class RecoveryFile;
 class UnsavedGuard;
@@ -104,6 +105,7 @@ private:
     // Read after the first paint, so the start is no slower for it.
     GearNames *gear = nullptr;
     GearActions *gearActions = nullptr;
+    MidiActions *midi = nullptr;
 };
 
 } // namespace bq

@@ -27,6 +27,7 @@ case $target in
   fuzz_clipboard)     seeds=$here/corpus-clipboard;     dict=$here/json.dict; max_len=8000 ;;
   fuzz_page_file)     seeds=$here/corpus-page-file;     dict=$here/json.dict; max_len=12000 ;;
   fuzz_gear_csv)      seeds=$here/corpus-gear-csv;      dict=$here/gear.dict; max_len=20000 ;;
+  fuzz_midi)          seeds=$here/corpus-midi;          dict=$here/midi.dict; max_len=40000 ;;
   *) echo "$0: no fuzz target $target" >&2; exit 2 ;;
 esac
 

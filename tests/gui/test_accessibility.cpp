@@ -6,6 +6,7 @@
 #include "../common/window_fixture.h"
 #include "actions/compare_dialog.h"
 #include "actions/history_actions.h"
+#include "actions/midi_window.h"
 #include "actions/programmer_dialog.h"
 #include "look/contrast.h"
 #include "mapping/settings_map.h"
@@ -252,6 +253,7 @@ private slots:
         QTest::newRow("compare") << "compare";
         QTest::newRow("review") << "review";
         QTest::newRow("message box") << "message";
+        QTest::newRow("MIDI window") << "midi";
     }
     void everyDialogIsNamedAndOnTheTabChain()
     {
@@ -296,6 +298,15 @@ private slots:
             dialogs::setNextFileName(path);
             seen = onModal<CompareDialog>([&] { QTest::keyClick(w.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier); },
                                           check);
+        } else if (dialog == QLatin1String("midi")) {
+            // Not modal: it stays beside the editor.
+            QTest::keyClick(w.get(), Qt::Key_M, Qt::ControlModifier);
+            auto *midi = w->findChild<MidiWindow *>(QStringLiteral("window_midi"));
+            seen = midi != nullptr;
+            if (midi) {
+                check(midi);
+                midi->close();
+            }
         } else if (dialog == QLatin1String("review")) {
             seen = onModal<QDialog>([&] { dialogs::askOverList(w.get(), QStringLiteral("Send these changes?"),
                                                                 {QStringLiteral("IA 1: name"), QStringLiteral("IA 2: colour")},

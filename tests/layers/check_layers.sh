@@ -33,7 +33,7 @@ check_order() {
   done
 }
 
-layers="image model mapping gear formats document sheet transfer ui cli"
+layers="image model mapping gear formats midi document sheet transfer ui cli"
 rooms="platform look widgets panels editing actions"
 check_order "$src" "$layers"
 check_order "$src/ui" "$rooms" listed

@@ -30,7 +30,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
-unset BQ_WINDOWS_QT WINEPATH
+unset BQ_WINDOWS_QT BQ_WINDOWS_RTMIDI WINEPATH
 # Wine names the profile after $USER and reads Unix names as UTF-8 only in a
 # UTF-8 locale; its ANSI code page stays the Western one.
 export USER='Łukasz 田中' LOGNAME='Łukasz 田中' LANG=C.UTF-8
@@ -84,6 +84,15 @@ else
 fi
 cli sheet 'bin\default.hex' -o sheet.pdf && head -c 5 "$app/sheet.pdf" | grep -q '%PDF-' && pass "sheet" || fail "sheet"
 cli show nothing.hex >/dev/null 2>&1; [ $? -eq 1 ] && pass "a missing file is refused" || fail "missing file not refused"
+# Wine has no MIDI device: the ports say so, with a hint, and succeed.
+out=$(cli midi ports 2>"$work/midi-ports.err" | tr -d '\r'); status=$?
+if [ $status -eq 0 ] && [ "$(echo "$out" | head -1)" = "no MIDI ports" ] && echo "$out" | grep -q "USB MIDI interface"; then
+  pass "midi ports without MIDI"
+else
+  fail "midi ports without MIDI: exit $status, said: $out $(cat "$work/midi-ports.err")"
+fi
+cli midi send gear pc 5 >/dev/null 2>&1; [ $? -eq 1 ] && pass "midi send to no port is refused" || fail "midi send to no port not refused"
+cli midi send gear pc 128 >/dev/null 2>&1; [ $? -eq 2 ] && pass "midi send of PC 128 is a usage error" || fail "midi send pc 128 not a usage error"
 
 # --- The window.
 window_id() {

@@ -12,6 +12,7 @@ linux_build=$(cd "${2:-build}" && pwd)
 "$here/build.sh" "$build" all || exit 1
 build=$(cd "$build" && pwd)
 export BQ_WINDOWS_QT=$("$here/build-qt.sh")
+export BQ_WINDOWS_RTMIDI=$("$here/build-rtmidi.sh")
 export LINUX_BUILD=$linux_build
 export WINEPREFIX="$build/wine-prefix"
 "$here/wine-prefix.sh" "$WINEPREFIX" || exit 1

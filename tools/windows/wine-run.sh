@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine the way ctest and the checks need it:
 # in the prefix named by WINEPREFIX, with the Qt and MinGW DLLs of the build
-# on its PATH (BQ_WINDOWS_QT), Qt's variables handed over in the form Wine
+# on its PATH (BQ_WINDOWS_QT; RtMidi's from BQ_WINDOWS_RTMIDI), Qt's variables handed over in the form Wine
 # passes on (WINEQT_*), QTest's output on stderr, and a time limit, because a
 # missing plugin opens a modal box that would wait for ever.
 set -uo pipefail
@@ -13,6 +13,9 @@ if [ -n "${BQ_WINDOWS_QT:-}" ]; then
   gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
   export WINEPATH="$(windows_path "$BQ_WINDOWS_QT/bin");$(windows_path "$gcc_runtime");$(windows_path /usr/x86_64-w64-mingw32/lib)"
   export WINEQT_PLUGIN_PATH="$(windows_path "$BQ_WINDOWS_QT/plugins")"
+fi
+if [ -n "${BQ_WINDOWS_RTMIDI:-}" ]; then
+  export WINEPATH="$(windows_path "$BQ_WINDOWS_RTMIDI/bin");$(windows_path "$BQ_WINDOWS_RTMIDI/lib")${WINEPATH:+;$WINEPATH}"
 fi
 for v in QT_QPA_PLATFORM QT_SCALE_FACTOR QT_LOGGING_RULES; do
   [ -n "${!v:-}" ] && export "WINE$v=${!v}"
