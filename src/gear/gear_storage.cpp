@@ -1,5 +1,6 @@
 #include "gear_storage.h"
 #include "gear_csv.h"
+#include "gear_packing.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -21,31 +22,6 @@ namespace {
 const QString kDevicesFile = QStringLiteral("devices.cbor");
 const QString kRigFile = QStringLiteral("rig.json");
 constexpr int kFormat = 1;
-
-QCborArray deviceCbor(const GearDevice &d)
-{
-    QCborArray controls;
-    for (const GearControl &c : d.controls)
-        controls.append(QCborArray{c.cc, c.name, c.section, c.description, usageText(c.values)});
-    return QCborArray{d.manufacturer, d.name, controls, usageText(d.programs)};
-}
-
-GearDevice deviceFrom(const QCborArray &a)
-{
-    GearDevice d;
-    d.manufacturer = a.at(0).toString();
-    d.name = a.at(1).toString();
-    for (const QCborValue &v : a.at(2).toArray()) {
-        const QCborArray c = v.toArray();
-        const int cc = int(c.at(0).toInteger(-1));
-        if (cc < 0 || cc > 127)
-            continue;
-        d.controls.push_back({c.at(2).toString(), c.at(1).toString(), c.at(3).toString(), cc,
-                              parseUsage(c.at(4).toString())});
-    }
-    d.programs = parseUsage(a.at(3).toString());
-    return d;
-}
 
 QString fileIn(const QString &folder, const QString &name) { return QDir(folder).filePath(name); }
 
@@ -107,7 +83,7 @@ bool loadGear(GearLibrary &library, const QString &folder, QString *error)
         if (root[QStringLiteral("format")].toInteger() != kFormat)
             return fail(devices.fileName(), QStringLiteral("is of another format"));
         for (const QCborValue &v : root[QStringLiteral("devices")].toArray())
-            library.putDevice(deviceFrom(v.toArray()));
+            library.putDevice(deviceFromCbor(v.toArray()));
     }
     QFile rig(fileIn(folder, kRigFile));
     if (!rig.exists())
@@ -154,8 +130,10 @@ bool saveGearRig(const GearLibrary &library, const QString &folder, QString *err
 bool saveGear(const GearLibrary &library, const QString &folder, QString *error)
 {
     QCborArray devices;
-    for (const GearDevice &d : library.devices())
-        devices.append(deviceCbor(d));
+    // One device unpacked at a time: the whole library is never held as strings.
+    for (const GearDeviceEntry &e : library.devices())
+        if (const std::optional<GearDevice> d = library.device(e.id))
+            devices.append(deviceCbor(*d));
     const QCborMap root{{QStringLiteral("format"), kFormat}, {QStringLiteral("devices"), devices}};
     return writeWhole(folder, kDevicesFile, root.toCborValue().toCbor(), error) && saveGearRig(library, folder, error);
 }

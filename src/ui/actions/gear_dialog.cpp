@@ -1,10 +1,12 @@
 #include "actions/gear_dialog.h"
 #include "actions/own_name_dialog.h"
 #include "document/gear_names.h"
+#include "gear/gear_match.h"
 #include "model/model.h"
 #include "widgets/dialogs.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -13,11 +15,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -53,6 +57,23 @@ QStringList localFiles(const QMimeData *data)
     return paths;
 }
 
+// Offers the devices whose id holds what was typed anywhere, case and accents
+// ignored: the model's completion role holds each id folded, and so is the
+// typed text before it is looked for.
+class DeviceCompleter : public QCompleter {
+public:
+    DeviceCompleter(QAbstractItemModel *model, QObject *parent) : QCompleter(model, parent)
+    {
+        setCompletionRole(Qt::UserRole);
+        setFilterMode(Qt::MatchContains);
+        setCaseSensitivity(Qt::CaseInsensitive);
+        setCompletionMode(QCompleter::PopupCompletion);
+        setMaxVisibleItems(12);
+    }
+    QStringList splitPath(const QString &path) const override { return {foldedForSearch(path)}; }
+    QString pathFromIndex(const QModelIndex &index) const override { return index.data(Qt::DisplayRole).toString(); }
+};
+
 QString kindText(GearKind kind) { return kind == GearKind::PC ? QStringLiteral("PC") : QStringLiteral("CC"); }
 
 } // namespace
@@ -62,6 +83,7 @@ GearDialog::GearDialog(GearNames &gear, QWidget *parent) : QDialog(parent), gear
     setObjectName(QStringLiteral("dialog_gear"));
     setWindowTitle(QStringLiteral("Gear - %1").arg(titel()));
     setAcceptDrops(true);
+    deviceNames = new QStandardItemModel(this);
     auto *layout = new QVBoxLayout(this);
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs_gear"));
@@ -87,6 +109,13 @@ QWidget *GearDialog::buildDevices()
                                              "(one CSV file per device), then import files, a whole folder, or "
                                              "drop them here. A device imported again is replaced."),
                               page));
+    deviceFilter = new QLineEdit(page);
+    deviceFilter->setObjectName(QStringLiteral("edit_gear_device_filter"));
+    deviceFilter->setAccessibleName(QStringLiteral("Find a device"));
+    deviceFilter->setPlaceholderText(QStringLiteral("Find: part of a maker's or device's name"));
+    deviceFilter->setClearButtonEnabled(true);
+    connect(deviceFilter, &QLineEdit::textChanged, this, &GearDialog::filterDevices);
+    layout->addWidget(deviceFilter);
     devices = new QListWidget(page);
     devices->setObjectName(QStringLiteral("list_gear_devices"));
     devices->setAccessibleName(QStringLiteral("Devices in the library"));
@@ -131,6 +160,7 @@ QWidget *GearDialog::buildRig()
         connect(list, &QComboBox::activated, this, [this, list, channel](int index) {
             this->gear.setChannelDevice(channel, index <= 0 ? QString() : list->itemText(index));
         });
+        findByTyping(list, channel);
         grid->addWidget(label, c + 1, 0);
         grid->addWidget(list, c + 1, 1);
         channelDevices[c] = list;
@@ -177,15 +207,61 @@ QWidget *GearDialog::buildOwnNames()
     return page;
 }
 
+// The channel's device is also picked by typing part of its name: the
+// completer offers the matches, Down and Enter (or Enter on the only match)
+// take one; what matches nothing goes back to the device set.
+void GearDialog::findByTyping(QComboBox *list, int channel)
+{
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
+    auto *completer = new DeviceCompleter(deviceNames, list);
+    list->setCompleter(completer);
+    const auto take = [this, list, channel](const QString &id) {
+        const int index = list->findText(id);
+        if (index < 0)
+            return false;
+        list->setCurrentIndex(index);
+        gear.setChannelDevice(channel, index == 0 ? QString() : id);
+        return true;
+    };
+    connect(completer, qOverload<const QString &>(&QCompleter::activated), this, take);
+    QLineEdit *typed = list->lineEdit();
+    connect(typed, &QLineEdit::returnPressed, this, [list, completer, take] {
+        if (list->findText(list->currentText()) >= 0 || completer->completionCount() != 1)
+            return;
+        completer->setCurrentRow(0);
+        take(completer->currentCompletion());
+    });
+    connect(typed, &QLineEdit::editingFinished, this, [list] {
+        if (list->findText(list->currentText()) < 0)
+            list->setEditText(list->itemText(list->currentIndex()));
+    });
+}
+
+void GearDialog::filterDevices()
+{
+    const QString typed = deviceFilter->text();
+    for (int i = 0; i < devices->count(); ++i) {
+        QListWidgetItem *item = devices->item(i);
+        item->setHidden(!gearNameMatches(item->data(Qt::UserRole).toString(), typed));
+    }
+}
+
 void GearDialog::showLibrary()
 {
     const GearLibrary &library = gear.library();
     devices->clear();
-    for (const QString &id : library.deviceIds()) {
-        const GearDevice *d = library.device(id);
-        const int count = d ? int(d->controls.size()) : 0;
-        devices->addItem(QStringLiteral("%1 (%2 named control%3)").arg(id).arg(count).arg(count == 1 ? "" : "s"));
+    deviceNames->clear();
+    for (const GearDeviceEntry &d : library.devices()) {
+        const int count = d.controlCount;
+        auto *item = new QListWidgetItem(
+            QStringLiteral("%1 (%2 named control%3)").arg(d.id).arg(count).arg(count == 1 ? "" : "s"), devices);
+        item->setData(Qt::UserRole, d.id);
+        auto *name = new QStandardItem(d.id);
+        name->setData(foldedForSearch(d.id), Qt::UserRole);
+        deviceNames->appendRow(name);
     }
+    filterDevices();
     for (int c = 0; c < 16; ++c) {
         QComboBox *list = channelDevices[c];
         list->clear();
