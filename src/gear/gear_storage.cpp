@@ -4,6 +4,7 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamReader>
 #include <QCborValue>
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,33 @@ bool writeWhole(const QString &folder, const QString &name, const QByteArray &by
     return false;
 }
 
+// The devices of a library file, read from it one at a time: neither the
+// file nor a tree of its values is ever held whole beside the library it
+// becomes (freed, they would stay resident under it). "" or what is wrong.
+QString readDevices(QIODevice *file, GearLibrary &library)
+{
+    const QString damaged = QStringLiteral("is damaged");
+    QCborStreamReader reader(file);
+    if (!reader.isMap() || !reader.enterContainer())
+        return damaged;
+    bool ourFormat = false;
+    while (reader.lastError() == QCborError::NoError && reader.hasNext()) {
+        const QString key = QCborValue::fromCbor(reader).toString();
+        if (key == QLatin1String("format")) {
+            ourFormat = QCborValue::fromCbor(reader).toInteger() == kFormat;
+        } else if (key == QLatin1String("devices") && reader.isArray() && reader.enterContainer()) {
+            while (reader.lastError() == QCborError::NoError && reader.hasNext())
+                library.putDevice(deviceFromCbor(QCborValue::fromCbor(reader).toArray()));
+            reader.leaveContainer();
+        } else {
+            QCborValue::fromCbor(reader); // a field of a later format, passed over
+        }
+    }
+    if (reader.lastError() != QCborError::NoError || !reader.leaveContainer())
+        return damaged;
+    return ourFormat ? QString() : QStringLiteral("is of another format");
+}
+
 } // namespace
 
 QString gearFolder()
@@ -76,14 +104,9 @@ bool loadGear(GearLibrary &library, const QString &folder, QString *error)
     if (devices.exists()) {
         if (!devices.open(QIODevice::ReadOnly))
             return fail(devices.fileName(), QStringLiteral("cannot be read: ") + devices.errorString());
-        QCborParserError parseError;
-        const QCborValue root = QCborValue::fromCbor(devices.readAll(), &parseError);
-        if (parseError.error != QCborError::NoError || !root.isMap())
-            return fail(devices.fileName(), QStringLiteral("is damaged"));
-        if (root[QStringLiteral("format")].toInteger() != kFormat)
-            return fail(devices.fileName(), QStringLiteral("is of another format"));
-        for (const QCborValue &v : root[QStringLiteral("devices")].toArray())
-            library.putDevice(deviceFromCbor(v.toArray()));
+        const QString why = readDevices(&devices, library);
+        if (!why.isEmpty())
+            return fail(devices.fileName(), why);
     }
     QFile rig(fileIn(folder, kRigFile));
     if (!rig.exists())
