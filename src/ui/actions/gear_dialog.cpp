@@ -5,6 +5,7 @@
 #include "model/model.h"
 #include "widgets/dialogs.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
@@ -14,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +27,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace bq {
 
@@ -56,6 +60,40 @@ QStringList localFiles(const QMimeData *data)
                 paths << url.toLocalFile();
     return paths;
 }
+
+// Runs `pressed` on Enter in a combo box's field, and lets the key go no
+// further. The combo passes keys to its line edit, the completer's popup to
+// the line edit: all three are watched. A row chosen in the popup is the
+// completer's to take.
+class EnterKey : public QObject {
+public:
+    EnterKey(QComboBox *field, QCompleter *completer, std::function<void()> pressed)
+        : QObject(field), popup(completer->popup()), pressed(std::move(pressed))
+    {
+        field->installEventFilter(this);
+        field->lineEdit()->installEventFilter(this);
+        popup->installEventFilter(this); // after the completer's own: asked first
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        if (watched == popup) {
+            if (popup->currentIndex().isValid())
+                return false;
+            popup->hide();
+        }
+        pressed();
+        return true;
+    }
+
+private:
+    QAbstractItemView *popup;
+    std::function<void()> pressed;
+};
 
 // Offers the devices whose id holds what was typed anywhere, case and accents
 // ignored: the model's completion role holds each id folded, and so is the
@@ -225,14 +263,15 @@ void GearDialog::findByTyping(QComboBox *list, int channel)
         return true;
     };
     connect(completer, qOverload<const QString &>(&QCompleter::activated), this, take);
-    QLineEdit *typed = list->lineEdit();
-    connect(typed, &QLineEdit::returnPressed, this, [list, completer, take] {
-        if (list->findText(list->currentText()) >= 0 || completer->completionCount() != 1)
+    // Enter takes the device named in full or the only one offered; it never
+    // closes the dialog, as it would pass on from the field otherwise.
+    new EnterKey(list, completer, [list, completer, take] {
+        if (take(list->currentText()) || completer->completionCount() != 1)
             return;
         completer->setCurrentRow(0);
         take(completer->currentCompletion());
     });
-    connect(typed, &QLineEdit::editingFinished, this, [list] {
+    connect(list->lineEdit(), &QLineEdit::editingFinished, this, [list] {
         if (list->findText(list->currentText()) < 0)
             list->setEditText(list->itemText(list->currentIndex()));
     });
@@ -262,12 +301,13 @@ void GearDialog::showLibrary()
         deviceNames->appendRow(name);
     }
     filterDevices();
+    QStringList choices{QStringLiteral("none")};
+    for (const GearDeviceEntry &d : library.devices())
+        choices << d.id;
     for (int c = 0; c < 16; ++c) {
         QComboBox *list = channelDevices[c];
         list->clear();
-        list->addItem(QStringLiteral("none"));
-        for (const QString &id : library.deviceIds())
-            list->addItem(id);
+        list->addItems(choices);
         list->setCurrentIndex(std::max(0, list->findText(library.channelDevice(c + 1))));
     }
     const QTreeWidgetItem *current = ownNames->currentItem();
