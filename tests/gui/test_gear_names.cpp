@@ -397,7 +397,7 @@ private slots:
         } else {
             // Cut at its end: what shows is the start of the line without the
             // name (label cut) or of the whole line (cut).
-            const QString from = shown == QLatin1String("label cut") ? label : whole;
+            const QString from = shown == QLatin1String("label cut") ? lead + label : whole;
             QVERIFY2(text.endsWith(ellipsis) && from.startsWith(text.chopped(1)) && text.size() > 4, qPrintable(text));
         }
     }

@@ -135,6 +135,8 @@ GearDialog::GearDialog(GearNames &gear, QWidget *parent) : QDialog(parent), gear
     layout->addWidget(close);
     connect(&gear, &GearNames::changed, this, &GearDialog::showLibrary);
     showLibrary();
+    // Opened to find a device: typing goes to the filter at once.
+    deviceFilter->setFocus();
     resize(560, 480);
 }
 
@@ -289,25 +291,17 @@ void GearDialog::filterDevices()
 void GearDialog::showLibrary()
 {
     const GearLibrary &library = gear.library();
-    devices->clear();
-    deviceNames->clear();
-    for (const GearDeviceEntry &d : library.devices()) {
-        const int count = d.controlCount;
-        auto *item = new QListWidgetItem(
-            QStringLiteral("%1 (%2 named control%3)").arg(d.id).arg(count).arg(count == 1 ? "" : "s"), devices);
-        item->setData(Qt::UserRole, d.id);
-        auto *name = new QStandardItem(d.id);
-        name->setData(foldedForSearch(d.id), Qt::UserRole);
-        deviceNames->appendRow(name);
-    }
-    filterDevices();
-    QStringList choices{QStringLiteral("none")};
+    QStringList lines;
     for (const GearDeviceEntry &d : library.devices())
-        choices << d.id;
+        lines << QStringLiteral("%1 (%2 named control%3)").arg(d.id).arg(d.controlCount).arg(d.controlCount == 1 ? "" : "s");
+    // A channel or own name changed: the lists stay as they are, and so do
+    // a field being typed in and its completer.
+    if (lines != shownDevices) {
+        shownDevices = lines;
+        showDevices();
+    }
     for (int c = 0; c < 16; ++c) {
         QComboBox *list = channelDevices[c];
-        list->clear();
-        list->addItems(choices);
         list->setCurrentIndex(std::max(0, list->findText(library.channelDevice(c + 1))));
     }
     const QTreeWidgetItem *current = ownNames->currentItem();
@@ -319,6 +313,28 @@ void GearDialog::showLibrary()
         ownNames->setCurrentItem(ownNames->topLevelItem(kept));
     edit->setEnabled(ownNames->currentItem());
     remove->setEnabled(ownNames->currentItem());
+}
+
+void GearDialog::showDevices()
+{
+    const GearLibrary &library = gear.library();
+    devices->clear();
+    deviceNames->clear();
+    QStringList choices{QStringLiteral("none")};
+    for (size_t i = 0; i < library.devices().size(); ++i) {
+        const QString &id = library.devices()[i].id;
+        auto *item = new QListWidgetItem(shownDevices[int(i)], devices);
+        item->setData(Qt::UserRole, id);
+        auto *name = new QStandardItem(id);
+        name->setData(foldedForSearch(id), Qt::UserRole);
+        deviceNames->appendRow(name);
+        choices << id;
+    }
+    filterDevices();
+    for (QComboBox *list : channelDevices) {
+        list->clear();
+        list->addItems(choices);
+    }
 }
 
 void GearDialog::importPaths(const QStringList &paths)

@@ -6,6 +6,7 @@
 // the player's own names, exported as a device file to share. Every change
 // is kept at once; nothing here touches the settings.
 #include <QDialog>
+#include <QStringList>
 #include <array>
 
 class QComboBox;
@@ -50,11 +51,13 @@ private:
     QWidget *buildRig();
     QWidget *buildOwnNames();
     void showLibrary();
+    void showDevices();
     void filterDevices();
     void findByTyping(QComboBox *list, int channel);
 
     GearNames &gear;
     QStandardItemModel *deviceNames = nullptr; // what the channels' completers offer
+    QStringList shownDevices;                  // the lines of the list, as shown
     QPushButton *edit = nullptr;
     QPushButton *remove = nullptr;
 };

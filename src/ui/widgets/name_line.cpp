@@ -48,11 +48,10 @@ QString cutNameLine(const NameLine &line, const QFontMetrics &metrics, int width
         if (!control.isEmpty())
             return line.lead + control + tail;
     }
+    // The lead stays: the row's number lines up with the rows beside it.
     if (fits(metrics, line.lead + line.value, width))
         return line.lead + line.value;
-    if (fits(metrics, line.value, width))
-        return line.value;
-    return shortened(metrics, line.value, width);
+    return line.lead + shortened(metrics, line.value, width - metrics.horizontalAdvance(line.lead));
 }
 
 void showNameLine(QLabel *label, const NameLine &line)

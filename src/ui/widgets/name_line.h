@@ -19,7 +19,7 @@ struct NameLine {
 
 // The line as it fits `width`: whole; else the control's name shortened
 // ("2  Snap…: Snapshot 2"); else the value's label alone ("2  Snapshot 2");
-// else the label cut at its end.
+// else the label cut at its end ("2  Snapsh…"). The lead always stays.
 QString cutNameLine(const NameLine &line, const QFontMetrics &metrics, int width);
 
 void showNameLine(QLabel *label, const NameLine &line);
