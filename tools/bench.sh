@@ -22,6 +22,12 @@ if [ ! -x "$build/paint_watch" ]; then
   echo "start-up: not measured (paint_watch needs libxcb-damage0-dev: tools/install-deps.sh)"
   exit 0
 fi
+# The editor starts with an empty gear library, not the user's; and, to see
+# what a large one costs, with the whole made-up database (396 devices).
+export BQ_GEAR_FOLDER="$build/bench-gear-empty"
+rm -rf "$BQ_GEAR_FOLDER" "$build/bench-gear-full"
+mkdir -p "$BQ_GEAR_FOLDER"
+"$build/make_gear_library" "$build/bench-gear-full"
 # -noreset: the server stays up between the runs instead of resetting.
 xvfb-run -a -s "-screen 0 1280x800x24 -noreset" bash -c '
   build=$1; runs=$2
@@ -35,6 +41,7 @@ xvfb-run -a -s "-screen 0 1280x800x24 -noreset" bash -c '
   for i in $(seq 1 7); do
     echo "editor-settled $(measure --settle 1000 "$build/brisko-quarnel")"
     echo "bare-settled $(measure --settle 1000 "$build/startup_bare")"
+    echo "editor-gear-settled $(BQ_GEAR_FOLDER="$build/bench-gear-full" measure --settle 1000 "$build/brisko-quarnel")"
   done
 ' _ "$build" "$runs" > "$build/startup-runs.txt"
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
@@ -49,3 +56,5 @@ echo "start-up, exec to first painted window (median of $runs alternating runs, 
 echo "start-up, exec to window mapped (the same runs): brisko-quarnel $((e_map / 1000)) ms, bare Qt window $((b_map / 1000)) ms, ratio $(ratio "$e_map" "$b_map")"
 echo "peak memory (the run ended at its first paint): brisko-quarnel $(mib "$e_kb") MiB, bare Qt window $(mib "$b_kb") MiB, ratio $(ratio "$e_kb" "$b_kb")"
 echo "peak memory (the run ended 1 s after its first paint): brisko-quarnel $(mib "$e_settled") MiB, bare Qt window $(mib "$b_settled") MiB, ratio $(ratio "$e_settled" "$b_settled")"
+g_settled=$(column editor-gear-settled 3)
+echo "peak memory with a gear library of 396 devices (1 s after the first paint): brisko-quarnel $(mib "$g_settled") MiB, $(mib $((g_settled - e_settled))) MiB more than with none (at most 2 MiB)"

@@ -99,16 +99,16 @@ int gearList(const QStringList &args)
         return Refused;
     QStringList lines;
     lines << (library.devices().empty() ? QStringLiteral("Devices: none") : QStringLiteral("Devices:"));
-    for (const GearDevice &d : library.devices())
+    for (const GearDeviceEntry &d : library.devices())
         lines << QStringLiteral("  %1 (%2 named control%3)")
-                     .arg(d.id())
-                     .arg(d.controls.size())
-                     .arg(d.controls.size() == 1 ? QString() : QStringLiteral("s"));
+                     .arg(d.id)
+                     .arg(d.controlCount)
+                     .arg(d.controlCount == 1 ? QString() : QStringLiteral("s"));
     QStringList channels;
     for (int ch = 1; ch <= GEAR_CHANNELS; ++ch) {
         const QString id = library.channelDevice(ch);
         if (!id.isEmpty())
-            channels << QStringLiteral("  %1: %2%3").arg(ch).arg(id, library.device(id) ? QString()
+            channels << QStringLiteral("  %1: %2%3").arg(ch).arg(id, library.hasDevice(id) ? QString()
                                                                                       : QStringLiteral(" (not in the library)"));
     }
     lines << (channels.isEmpty() ? QStringLiteral("Channels: none set") : QStringLiteral("Channels:")) << channels;
@@ -138,13 +138,13 @@ int gearChannel(const QStringList &args)
         library.setChannelDevice(*channel, QString());
     } else {
         QStringList byId, byName, containing;
-        for (const GearDevice &d : library.devices()) {
-            if (d.id().compare(wanted, Qt::CaseInsensitive) == 0)
-                byId << d.id();
+        for (const GearDeviceEntry &d : library.devices()) {
+            if (d.id.compare(wanted, Qt::CaseInsensitive) == 0)
+                byId << d.id;
             if (d.name.compare(wanted, Qt::CaseInsensitive) == 0)
-                byName << d.id();
-            if (d.id().contains(wanted, Qt::CaseInsensitive))
-                containing << d.id();
+                byName << d.id;
+            if (d.id.contains(wanted, Qt::CaseInsensitive))
+                containing << d.id;
         }
         const QStringList &fits = !byId.isEmpty() ? byId : !byName.isEmpty() ? byName : containing;
         if (fits.isEmpty()) {

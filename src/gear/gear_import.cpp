@@ -81,7 +81,7 @@ void importFile(GearLibrary &library, const QString &path, GearImportReport &rep
         return;
     }
     const int named = static_cast<int>(result.device.controls.size());
-    const bool replaced = library.device(result.device.id()) != nullptr;
+    const bool replaced = library.hasDevice(result.device.id());
     report.lines << QStringLiteral("%1: %2%3")
                         .arg(result.device.id(), countWords(named, "named control", "named controls"),
                              replaced ? QStringLiteral(" (replaces the one in the library)") : QString());

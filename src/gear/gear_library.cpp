@@ -1,4 +1,5 @@
 #include "gear_library.h"
+#include "gear_packing.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -61,23 +62,37 @@ QString GearLibrary::valueLabel(int channel, int cc, int value) const
     return c ? labelOf(c->values, value) : QString();
 }
 
-const GearDevice *GearLibrary::device(const QString &id) const
+int GearLibrary::indexOf(const QString &id) const
 {
-    const auto it = std::lower_bound(devices_.begin(), devices_.end(), id,
-                                     [](const GearDevice &d, const QString &key) { return d.id() < key; });
-    return it != devices_.end() && it->id() == id ? &*it : nullptr;
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                     [](const GearDeviceEntry &e, const QString &key) { return e.id < key; });
+    return it != entries_.end() && it->id == id ? int(it - entries_.begin()) : -1;
 }
+
+std::optional<GearDevice> GearLibrary::device(const QString &id) const
+{
+    for (int c = 0; c < GEAR_CHANNELS; ++c)
+        if (rig_[c] && channels_[c] == id)
+            return *rig_[c];
+    const int i = indexOf(id);
+    if (i < 0)
+        return std::nullopt;
+    return unpackDevice(packed_[size_t(i)]);
+}
+
+bool GearLibrary::hasDevice(const QString &id) const { return indexOf(id) >= 0; }
 
 const GearDevice *GearLibrary::deviceOnChannel(int channel) const
 {
-    return validChannel(channel) && !channels_[channel - 1].isEmpty() ? device(channels_[channel - 1]) : nullptr;
+    return validChannel(channel) ? rig_[channel - 1].get() : nullptr;
 }
 
 std::vector<QString> GearLibrary::deviceIds() const
 {
     std::vector<QString> ids;
-    for (const GearDevice &d : devices_)
-        ids.push_back(d.id());
+    ids.reserve(entries_.size());
+    for (const GearDeviceEntry &e : entries_)
+        ids.push_back(e.id);
     return ids;
 }
 
@@ -88,8 +103,27 @@ QString GearLibrary::channelDevice(int channel) const
 
 void GearLibrary::setChannelDevice(int channel, const QString &id)
 {
-    if (validChannel(channel))
-        channels_[channel - 1] = id;
+    if (!validChannel(channel))
+        return;
+    channels_[channel - 1] = id;
+    rig_[channel - 1].reset();
+    unpackRig(id);
+}
+
+void GearLibrary::unpackRig(const QString &id)
+{
+    if (id.isEmpty())
+        return;
+    const int i = indexOf(id);
+    std::shared_ptr<const GearDevice> whole;
+    for (int c = 0; c < GEAR_CHANNELS; ++c) {
+        if (channels_[c] != id)
+            continue;
+        // Channels that name one device share it whole.
+        if (!whole && i >= 0)
+            whole = std::make_shared<const GearDevice>(unpackDevice(packed_[size_t(i)]));
+        rig_[c] = whole;
+    }
 }
 
 QString GearLibrary::ownName(int channel, GearKind kind, int number) const
@@ -118,21 +152,33 @@ void GearLibrary::setOwnName(int channel, GearKind kind, int number, const QStri
     }
 }
 
-void GearLibrary::putDevice(GearDevice device)
+void GearLibrary::putDevice(const GearDevice &device)
 {
+    GearDeviceEntry entry{device.manufacturer, device.name, device.id(), int(device.controls.size())};
+    QByteArray packed = packDevice(device);
+    packed.squeeze();
+    const int at = indexOf(entry.id);
+    if (at >= 0) {
+        entries_[size_t(at)] = std::move(entry);
+        packed_[size_t(at)] = std::move(packed);
+    } else {
+        const auto it = std::lower_bound(entries_.begin(), entries_.end(), entry.id,
+                                         [](const GearDeviceEntry &e, const QString &key) { return e.id < key; });
+        packed_.insert(packed_.begin() + (it - entries_.begin()), std::move(packed));
+        entries_.insert(it, std::move(entry));
+    }
     const QString id = device.id();
-    const auto it = std::lower_bound(devices_.begin(), devices_.end(), id,
-                                     [](const GearDevice &d, const QString &key) { return d.id() < key; });
-    if (it != devices_.end() && it->id() == id)
-        *it = std::move(device);
-    else
-        devices_.insert(it, std::move(device));
+    for (int c = 0; c < GEAR_CHANNELS; ++c)
+        if (channels_[c] == id)
+            rig_[c].reset();
+    unpackRig(id);
 }
 
 bool GearLibrary::operator==(const GearLibrary &o) const
 {
-    return devices_ == o.devices_ && std::equal(std::begin(channels_), std::end(channels_), std::begin(o.channels_))
-        && ownNames_ == o.ownNames_;
+    // Packing is deterministic: equal devices pack to equal bytes.
+    return packed_ == o.packed_ && deviceIds() == o.deviceIds()
+        && std::equal(std::begin(channels_), std::end(channels_), std::begin(o.channels_)) && ownNames_ == o.ownNames_;
 }
 
 } // namespace bq

@@ -3,7 +3,10 @@
 // (which CC does what, what its values mean), which device listens on which
 // MIDI channel, and the player's own names for CC and PC numbers. Names only
 // what the files or the player name; a number nobody named stays unnamed.
+#include <QByteArray>
 #include <QString>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace bq {
@@ -68,31 +71,48 @@ struct GearOwnName {
 // The labels of `labels` that cover `value`, distinct, joined by " / ".
 QString labelOf(const std::vector<GearValueLabel> &labels, int value);
 
-// A plain value type: copied, compared, saved whole.
+// What the library keeps of every device at hand: enough to list and find it.
+struct GearDeviceEntry {
+    QString manufacturer;
+    QString name;
+    QString id; // GearDevice::id()
+    int controlCount = 0;
+};
+
+// A plain value type: copied, compared, saved whole. The devices on the rig
+// are kept whole, ready to name; the others packed (a whole database is
+// some 14 MiB as strings, under 1 MiB packed) and unpacked when asked for.
 class GearLibrary {
 public:
     // "" when nothing names it. Own name first, then the device on that channel.
     QString controlName(int channel, GearKind kind, int number) const;
     // The usage label of that value of a CC of the device on the channel; "" when none.
     QString valueLabel(int channel, int cc, int value) const;
-    const GearDevice *device(const QString &id) const;
+    // The device, unpacked: a copy of its own. std::nullopt when none.
+    std::optional<GearDevice> device(const QString &id) const;
+    bool hasDevice(const QString &id) const;
     const GearDevice *deviceOnChannel(int channel) const; // nullptr when none
-    const std::vector<GearDevice> &devices() const { return devices_; } // sorted by id
-    std::vector<QString> deviceIds() const;                                // sorted
-    QString channelDevice(int channel) const;                              // id or ""
-    void setChannelDevice(int channel, const QString &id);                 // "" clears
+    const std::vector<GearDeviceEntry> &devices() const { return entries_; } // sorted by id
+    std::vector<QString> deviceIds() const;                                  // sorted
+    QString channelDevice(int channel) const;                                // id or ""
+    void setChannelDevice(int channel, const QString &id);                   // "" clears
     // "" removes. Channels 1 to 16, numbers 0 to 127; others are ignored.
     void setOwnName(int channel, GearKind kind, int number, const QString &text);
     QString ownName(int channel, GearKind kind, int number) const;
     const std::vector<GearOwnName> &ownNames() const { return ownNames_; } // by channel, kind, number
-    void putDevice(GearDevice device); // replaces the one with the same id
-    bool isEmpty() const { return devices_.empty() && ownNames_.empty(); }
+    void putDevice(const GearDevice &device); // replaces the one with the same id
+    bool isEmpty() const { return entries_.empty() && ownNames_.empty(); }
     bool operator==(const GearLibrary &o) const;
     bool operator!=(const GearLibrary &o) const { return !(*this == o); }
 
 private:
-    std::vector<GearDevice> devices_;
+    int indexOf(const QString &id) const; // -1 when none
+    void unpackRig(const QString &id);    // the channels that name `id` get it whole
+
+    std::vector<GearDeviceEntry> entries_;
+    std::vector<QByteArray> packed_; // beside entries_
     QString channels_[GEAR_CHANNELS];
+    std::shared_ptr<const GearDevice> rig_[GEAR_CHANNELS]; // the device of each channel, whole
     std::vector<GearOwnName> ownNames_;
 };
 

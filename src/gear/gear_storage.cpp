@@ -1,8 +1,10 @@
 #include "gear_storage.h"
 #include "gear_csv.h"
+#include "gear_packing.h"
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamReader>
 #include <QCborValue>
 #include <QDir>
 #include <QFile>
@@ -21,31 +23,6 @@ namespace {
 const QString kDevicesFile = QStringLiteral("devices.cbor");
 const QString kRigFile = QStringLiteral("rig.json");
 constexpr int kFormat = 1;
-
-QCborArray deviceCbor(const GearDevice &d)
-{
-    QCborArray controls;
-    for (const GearControl &c : d.controls)
-        controls.append(QCborArray{c.cc, c.name, c.section, c.description, usageText(c.values)});
-    return QCborArray{d.manufacturer, d.name, controls, usageText(d.programs)};
-}
-
-GearDevice deviceFrom(const QCborArray &a)
-{
-    GearDevice d;
-    d.manufacturer = a.at(0).toString();
-    d.name = a.at(1).toString();
-    for (const QCborValue &v : a.at(2).toArray()) {
-        const QCborArray c = v.toArray();
-        const int cc = int(c.at(0).toInteger(-1));
-        if (cc < 0 || cc > 127)
-            continue;
-        d.controls.push_back({c.at(2).toString(), c.at(1).toString(), c.at(3).toString(), cc,
-                              parseUsage(c.at(4).toString())});
-    }
-    d.programs = parseUsage(a.at(3).toString());
-    return d;
-}
 
 QString fileIn(const QString &folder, const QString &name) { return QDir(folder).filePath(name); }
 
@@ -70,6 +47,33 @@ bool writeWhole(const QString &folder, const QString &name, const QByteArray &by
     if (error)
         *error = QStringLiteral("The gear library cannot be kept in \"%1\": %2").arg(QDir::toNativeSeparators(folder), why);
     return false;
+}
+
+// The devices of a library file, read from it one at a time: neither the
+// file nor a tree of its values is ever held whole beside the library it
+// becomes (freed, they would stay resident under it). "" or what is wrong.
+QString readDevices(QIODevice *file, GearLibrary &library)
+{
+    const QString damaged = QStringLiteral("is damaged");
+    QCborStreamReader reader(file);
+    if (!reader.isMap() || !reader.enterContainer())
+        return damaged;
+    bool ourFormat = false;
+    while (reader.lastError() == QCborError::NoError && reader.hasNext()) {
+        const QString key = QCborValue::fromCbor(reader).toString();
+        if (key == QLatin1String("format")) {
+            ourFormat = QCborValue::fromCbor(reader).toInteger() == kFormat;
+        } else if (key == QLatin1String("devices") && reader.isArray() && reader.enterContainer()) {
+            while (reader.lastError() == QCborError::NoError && reader.hasNext())
+                library.putDevice(deviceFromCbor(QCborValue::fromCbor(reader).toArray()));
+            reader.leaveContainer();
+        } else {
+            QCborValue::fromCbor(reader); // a field of a later format, passed over
+        }
+    }
+    if (reader.lastError() != QCborError::NoError || !reader.leaveContainer())
+        return damaged;
+    return ourFormat ? QString() : QStringLiteral("is of another format");
 }
 
 } // namespace
@@ -100,14 +104,9 @@ bool loadGear(GearLibrary &library, const QString &folder, QString *error)
     if (devices.exists()) {
         if (!devices.open(QIODevice::ReadOnly))
             return fail(devices.fileName(), QStringLiteral("cannot be read: ") + devices.errorString());
-        QCborParserError parseError;
-        const QCborValue root = QCborValue::fromCbor(devices.readAll(), &parseError);
-        if (parseError.error != QCborError::NoError || !root.isMap())
-            return fail(devices.fileName(), QStringLiteral("is damaged"));
-        if (root[QStringLiteral("format")].toInteger() != kFormat)
-            return fail(devices.fileName(), QStringLiteral("is of another format"));
-        for (const QCborValue &v : root[QStringLiteral("devices")].toArray())
-            library.putDevice(deviceFrom(v.toArray()));
+        const QString why = readDevices(&devices, library);
+        if (!why.isEmpty())
+            return fail(devices.fileName(), why);
     }
     QFile rig(fileIn(folder, kRigFile));
     if (!rig.exists())
@@ -154,8 +153,10 @@ bool saveGearRig(const GearLibrary &library, const QString &folder, QString *err
 bool saveGear(const GearLibrary &library, const QString &folder, QString *error)
 {
     QCborArray devices;
-    for (const GearDevice &d : library.devices())
-        devices.append(deviceCbor(d));
+    // One device unpacked at a time: the whole library is never held as strings.
+    for (const GearDeviceEntry &e : library.devices())
+        if (const std::optional<GearDevice> d = library.device(e.id))
+            devices.append(deviceCbor(*d));
     const QCborMap root{{QStringLiteral("format"), kFormat}, {QStringLiteral("devices"), devices}};
     return writeWhole(folder, kDevicesFile, root.toCborValue().toCbor(), error) && saveGearRig(library, folder, error);
 }

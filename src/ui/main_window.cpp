@@ -156,7 +156,8 @@ void MainWindow::completeWindow()
         expInput->showModel();
         global->showModel();
     }
-    installCrossPageEditing(m_document, selection, *pages, *mainNotebook, *frame_tab_buttons, *this);
+    gearActions->addToMenusOf(
+        installCrossPageEditing(m_document, selection, *pages, *mainNotebook, *frame_tab_buttons, *this));
     // Tab reaches them where the layout shows them, not after the control bar.
     QWidget *after = lastFocusStop(pages->widget(0));
     for (int p = 1; p < PAGES; ++p)

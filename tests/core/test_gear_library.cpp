@@ -6,10 +6,14 @@
 #include "gear/command_gear_words.h"
 #include "gear/gear_csv.h"
 #include "gear/gear_import.h"
+#include "gear/gear_match.h"
+#include "gear/gear_packing.h"
 #include "gear/gear_storage.h"
+#include "gear_database.h"
 #include "gear_fixture.h"
 #include "model/catalogue.h"
 
+#include <QCborMap>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -67,6 +71,11 @@ private slots:
     void namesThePedal();
     void ownNamesAndDevicesChange();
     void keepsTheLibrary();
+    void readsTheLibraryFile_data();
+    void readsTheLibraryFile();
+    void givesBackEveryDeviceWhole();
+    void findsDevicesByTyping_data();
+    void findsDevicesByTyping();
     void saysWhatItCannotKeep();
     void importsFilesAndFolders();
     void wordsCarryTheNames();
@@ -211,6 +220,104 @@ void TestGearLibrary::keepsTheLibrary()
         QVERIFY(loaded.isEmpty());
         writeFile(path, whole);
     }
+}
+
+void TestGearLibrary::readsTheLibraryFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("why"); // "" when read
+    QTest::addColumn<int>("devices");
+    const QCborArray two{deviceCbor(readDevice(delayFile())),
+                         deviceCbor(readDevice(kHeader + '\n' + row("Vormann", "Looper One", "", "Hold", "80")))};
+    auto file = [](const QCborMap &root) { return root.toCborValue().toCbor(); };
+    QTest::newRow("as kept") << file({{QStringLiteral("format"), 1}, {QStringLiteral("devices"), two}}) << QString() << 2;
+    QTest::newRow("devices before the format")
+        << file({{QStringLiteral("devices"), two}, {QStringLiteral("format"), 1}}) << QString() << 2;
+    QTest::newRow("a field of its own") << file({{QStringLiteral("format"), 1}, {QStringLiteral("note"), QCborMap{{1, 2}}},
+                                                 {QStringLiteral("devices"), two}})
+                                        << QString() << 2;
+    QTest::newRow("another format") << file({{QStringLiteral("format"), 2}, {QStringLiteral("devices"), two}})
+                                    << QStringLiteral("is of another format") << 0;
+    QTest::newRow("no format") << file({{QStringLiteral("devices"), two}}) << QStringLiteral("is of another format") << 0;
+    QTest::newRow("not a map") << QCborValue(two).toCbor() << QStringLiteral("is damaged") << 0;
+    const QByteArray whole = file({{QStringLiteral("format"), 1}, {QStringLiteral("devices"), two}});
+    QTest::newRow("cut short") << whole.left(whole.size() - 3) << QStringLiteral("is damaged") << 0;
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("is damaged") << 0;
+}
+
+void TestGearLibrary::readsTheLibraryFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, why);
+    QFETCH(int, devices);
+    QTemporaryDir home;
+    writeFile(home.filePath(QStringLiteral("devices.cbor")), file);
+    GearLibrary loaded = rig();
+    QString error;
+    QCOMPARE(loadGear(loaded, home.path(), &error), why.isEmpty());
+    QVERIFY2(why.isEmpty() ? error.isEmpty() : error.contains(why), qPrintable(error));
+    QCOMPARE(int(loaded.devices().size()), devices);
+    if (devices)
+        QCOMPARE(loaded.device(QStringLiteral("Vormann Echo Two"))->control(20)->values, readDevice(delayFile()).control(20)->values);
+}
+
+// Off the rig a device is kept packed: whatever is asked of it, it is the
+// device of its file, and one on the rig names as the file does.
+void TestGearLibrary::givesBackEveryDeviceWhole()
+{
+    GearLibrary library;
+    std::vector<GearDevice> read;
+    for (int d = 0; d < 24; ++d) {
+        read.push_back(readDevice(geardatabase::deviceFile(d)));
+        QVERIFY(!read.back().controls.empty());
+        library.putDevice(read.back());
+    }
+    library.setChannelDevice(5, read[7].id());
+    library.setChannelDevice(6, read[7].id());
+    QCOMPARE(int(library.devices().size()), 24);
+    const GearLibrary copy = library;
+    for (const GearDevice &d : read) {
+        QVERIFY2(library.device(d.id()) == d, qPrintable(d.id()));
+        QVERIFY(copy.device(d.id()) == d);
+        QVERIFY(library.hasDevice(d.id()));
+    }
+    for (int channel : {5, 6}) {
+        QVERIFY(*library.deviceOnChannel(channel) == read[7]);
+        const GearControl &first = read[7].controls.front();
+        QCOMPARE(library.controlName(channel, GearKind::CC, first.cc), first.name);
+    }
+    QVERIFY(!library.deviceOnChannel(7));
+    QVERIFY(!library.device(QStringLiteral("Vormann")));
+    QVERIFY(copy == library);
+    library.setChannelDevice(6, read[8].id());
+    QVERIFY(copy != library);
+}
+
+void TestGearLibrary::findsDevicesByTyping_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("matches");
+    const QString helix = QStringLiteral("Vormann Helix Floor");
+    QTest::newRow("part of the device") << helix << QStringLiteral("helix") << true;
+    QTest::newRow("part of the maker") << helix << QStringLiteral("orma") << true;
+    QTest::newRow("capitals") << helix << QStringLiteral("HELIX FL") << true;
+    QTest::newRow("words in any order") << helix << QStringLiteral("floor vor") << true;
+    QTest::newRow("nothing typed") << helix << QString() << true;
+    QTest::newRow("spaces only") << helix << QStringLiteral("   ") << true;
+    QTest::newRow("a word it lacks") << helix << QStringLiteral("helix stomp") << false;
+    QTest::newRow("across a space") << helix << QStringLiteral("xfl") << false;
+    QTest::newRow("accent in the name") << QString::fromUtf8("Ōtaki Ēcho Läb") << QStringLiteral("otaki lab") << true;
+    QTest::newRow("accent typed") << QStringLiteral("Grunwald Drive") << QString::fromUtf8("GRÜN") << true;
+    QTest::newRow("cedilla") << QString::fromUtf8("Garçon Fuzz") << QStringLiteral("garcon") << true;
+}
+
+void TestGearLibrary::findsDevicesByTyping()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(bool, matches);
+    QCOMPARE(gearNameMatches(name, typed), matches);
 }
 
 void TestGearLibrary::saysWhatItCannotKeep()

@@ -13,16 +13,20 @@
 #include "widgets/command_row.h"
 #include "widgets/drag.h"
 #include "widgets/number_field.h"
+#include "gear_database.h"
 #include "history_fixture.h"
 #include "pdf_reading.h"
 #include "user_actions.h"
 #include "window_fixture.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -52,6 +56,13 @@ void typeText(QWidget *field, const QString &text)
         QApplication::sendEvent(field, &press);
         QApplication::sendEvent(field, &release);
     }
+}
+
+// Keys go where a user's go: to the open popup, else the focused widget.
+QWidget *keyTarget()
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    return popup ? popup : QApplication::focusWidget();
 }
 
 QString fixture(const char *name) { return QStringLiteral(BQ_SOURCE_DIR "/tests/gui/gear/") + QLatin1String(name); }
@@ -102,6 +113,31 @@ private:
         QVERIFY(choose(row(r)->commandList, command));
         retype(row(r)->field1, QString::number(first));
         retype(row(r)->field2, QString::number(second));
+    }
+
+    // The device on channel 1 replaced by one whose CC 21 to 25 carry the
+    // names and labels given (a label for value 0), as an import would.
+    void nameCcs(const QList<QPair<QString, QString>> &controls)
+    {
+        QByteArray file = geardatabase::kHeader + '\n';
+        int cc = 21;
+        for (const auto &[control, label] : controls)
+            file += "Quarnel Test,Drive B\xC3\xB6x,Amp," + geardatabase::quoted(control.toUtf8()) + ",," + QByteArray::number(cc++)
+                + ",,0,127,0,,,,,,0-based,," + (label.isEmpty() ? QByteArray() : geardatabase::quoted("0: " + label.toUtf8()))
+                + '\n';
+        QFile csv(home->filePath(QStringLiteral("names.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly) && csv.write(file) == file.size());
+        csv.close();
+        QCOMPARE(test::part<GearNames>(w.get())->import({csv.fileName()}).devicesAdded, 1);
+    }
+    // The made-up database of 396 devices, imported through Gear….
+    void importDatabase(GearDialog *d)
+    {
+        const QString folder = home->filePath(QStringLiteral("database"));
+        QCOMPARE(geardatabase::writeDatabase(folder), QString());
+        dialogs::setNextFileName(folder);
+        click(d->findChild<QPushButton *>(QStringLiteral("button_gear_import_folder")));
+        QCOMPARE(d->devices->count(), geardatabase::kDevices + 1);
     }
 
 private slots:
@@ -300,6 +336,177 @@ private slots:
         }));
         setCommand(0, QStringLiteral("CC On/Off"), 69, 1);
         QCOMPARE(nameShown(0), QString());
+    }
+
+
+    // A name line too long for its corner keeps the value's label whole and
+    // shortens the control's name; where not even that fits, the label alone,
+    // and where the label alone is too long, the label cut. The whole line
+    // stays in the tooltip and the accessible description. Also run at 150 %.
+    void nameLineKeepsTheValue_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("label"); // "<fill>": as long as fits the line without any of the name
+        QTest::addColumn<QString>("shown"); // whole, name cut, label alone, label cut, cut
+        QTest::newRow("short name and label") << "CC Value" << "Mix" << "Wet" << "whole";
+        QTest::newRow("long name, short label") << "CC Value" << "Snapshot Select" << "Snapshot 2" << "name cut";
+        QTest::newRow("very long name, short label")
+            << "CC Value" << "Snapshot Select for the Whole Rig, Every Block" << "Snap 2" << "name cut";
+        QTest::newRow("name and a label that fills the line") << "CC Value" << "Snapshot Select" << "<fill>"
+                                                             << "label alone";
+        QTest::newRow("label longer than the line")
+            << "CC Value" << "Snapshot Select" << "Snapshot 2 of the Lead Song, Verse and Chorus Variation" << "label cut";
+        QTest::newRow("long name, no label") << "CC On/Off" << "Amp Channel Volume Boost Level Control" << "" << "cut";
+        QTest::newRow("short name, no label") << "CC On/Off" << "Drive" << "" << "whole";
+    }
+    void nameLineKeepsTheValue()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, control);
+        QFETCH(QString, label);
+        QFETCH(QString, shown);
+        QLabel *line = panel()->gearNames[2];
+        const QFontMetrics m = line->fontMetrics();
+        const int width = line->contentsRect().width();
+        const QString lead = QStringLiteral("3  ");
+        if (label == QLatin1String("<fill>")) {
+            // Grown until even one letter of the name and the ellipsis beside it no longer fit.
+            label = QStringLiteral("Snapshot 2");
+            while (m.horizontalAdvance(lead + control.left(1) + QStringLiteral("\u2026: ") + label) <= width)
+                label += QStringLiteral(" x");
+            QVERIFY(m.horizontalAdvance(lead + label) <= width);
+        }
+        nameCcs({{control, label}});
+        setCommand(2, command, 21, command == QLatin1String("CC Value") ? 0 : 1); // value 0, or channel 1
+        const QString whole = lead + (label.isEmpty() ? control : control + QStringLiteral(": ") + label);
+        const QString text = line->text();
+        QCOMPARE(line->toolTip(), whole);
+        QCOMPARE(line->accessibleDescription(), whole);
+        QVERIFY2(m.horizontalAdvance(text) <= width, qPrintable(text));
+        const QString ellipsis(QChar(0x2026));
+        if (shown == QLatin1String("whole")) {
+            QCOMPARE(text, whole);
+        } else if (shown == QLatin1String("name cut")) {
+            const QString tail = ellipsis + QStringLiteral(": ") + label;
+            QVERIFY2(text.startsWith(lead) && text.endsWith(tail), qPrintable(text));
+            const QString kept = text.mid(lead.size(), text.size() - lead.size() - tail.size());
+            QVERIFY2(!kept.isEmpty() && control.startsWith(kept), qPrintable(text));
+        } else if (shown == QLatin1String("label alone")) {
+            QCOMPARE(text, lead + label);
+        } else {
+            // Cut at its end: what shows is the start of the line without the
+            // name (label cut) or of the whole line (cut).
+            const QString from = shown == QLatin1String("label cut") ? lead + label : whole;
+            QVERIFY2(text.endsWith(ellipsis) && from.startsWith(text.chopped(1)) && text.size() > 4, qPrintable(text));
+        }
+    }
+
+    // Devices found by typing in Gear…: the filter above the list leaves
+    // the devices whose maker or name holds what was typed.
+    void filterFindsDevices_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("left"); // the first words of the devices left; all when empty
+        QTest::addColumn<int>("count");
+        QTest::newRow("part of a name") << "helix" << QStringList{"Vormann Helix Floor"} << 1;
+        QTest::newRow("capitals and a maker") << "VORMANN HELIX" << QStringList{"Vormann Helix Floor"} << 1;
+        QTest::newRow("maker typed without its accent") << "grunwald" << QStringList{"Grünwald"} << 22;
+        QTest::newRow("accented device name, typed plain") << "drive box" << QStringList{kDevice} << 1;
+        QTest::newRow("nothing") << "zzz" << QStringList{} << 0;
+    }
+    void filterFindsDevices()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, left);
+        QFETCH(int, count);
+        QVERIFY(inGearDialog([&](GearDialog *d) {
+            importDatabase(d);
+            // The offscreen platform may hand activation back to the window
+            // during a long import; a user's dialog stays in front.
+            QApplication::processEvents();
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QTest::mouseClick(d->deviceFilter, Qt::LeftButton);
+            QCOMPARE(QApplication::focusWidget(), d->deviceFilter);
+            QTest::keyClicks(d->deviceFilter, typed);
+            QStringList shown;
+            for (int i = 0; i < d->devices->count(); ++i)
+                if (!d->devices->item(i)->isHidden())
+                    shown << d->devices->item(i)->text();
+            QCOMPARE(shown.size(), count);
+            for (const QString &text : shown)
+                QVERIFY2(std::any_of(left.begin(), left.end(), [&](const QString &l) { return text.startsWith(l); }),
+                         qPrintable(text));
+            // Cleared, every device shows again.
+            QTest::keyClick(d->deviceFilter, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(d->deviceFilter, Qt::Key_Backspace);
+            int hidden = 0;
+            for (int i = 0; i < d->devices->count(); ++i)
+                hidden += d->devices->item(i)->isHidden();
+            QCOMPARE(hidden, 0);
+        }));
+    }
+
+    // Each channel's device picked by typing part of its name, keyboard only:
+    // the completer offers the devices that hold it anywhere.
+    void channelDevicePickedByTyping_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("down"); // Down before Enter: the first offered
+        QTest::addColumn<QString>("device"); // on channel 2 afterwards; "" none
+        QTest::newRow("part of the name, Down, Enter") << "helix" << true << "Vormann Helix Floor";
+        QTest::newRow("the only match, Enter") << "helix fl" << false << "Vormann Helix Floor";
+        QTest::newRow("middle of the name, accents left out") << "audio reverb 107" << false << "Ōtaki Audio Reverb 107";
+        QTest::newRow("typed with an accent the name lacks") << "HÉLIX" << true << "Vormann Helix Floor";
+        QTest::newRow("many matches, Enter takes none") << "grunwald" << false << "";
+        QTest::newRow("no match") << "zzz" << false << "";
+    }
+    void channelDevicePickedByTyping()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, down);
+        QFETCH(QString, device);
+        QVERIFY(inGearDialog([&](GearDialog *d) {
+            importDatabase(d);
+            // The offscreen platform may hand activation back to the window
+            // during a long import; a user's dialog stays in front.
+            QApplication::processEvents();
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QTest::keyClick(d, Qt::Key_R, Qt::AltModifier);
+            QCOMPARE(d->tabs->currentIndex(), 1);
+            QComboBox *channel = d->channelDevices[1];
+            channel->setFocus();
+            QCOMPARE(QApplication::focusWidget(), channel);
+            QTest::keyClick(channel, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(channel, typed);
+            if (down) {
+                QVERIFY(channel->completer()->popup()->isVisible());
+                QTest::keyClick(keyTarget(), Qt::Key_Down);
+            }
+            QTest::keyClick(keyTarget(), Qt::Key_Return);
+            QCOMPARE(test::part<GearNames>(w.get())->library().channelDevice(2), device);
+            // Leaving the field shows the device set, not what was typed.
+            QTest::keyClick(keyTarget(), Qt::Key_Tab);
+            QCOMPARE(d->channelDevices[1]->currentText(), device.isEmpty() ? QStringLiteral("none") : device);
+        }));
+    }
+
+    // The footswitch's own menu opens Gear… too.
+    void footswitchMenuOpensGear()
+    {
+        QWidget *button = test::part<ButtonPages>(&*w)->button_knop[0];
+        bool shown = false;
+        QVERIFY(onModal<GearDialog>(
+            [&] {
+                QTest::mouseClick(w->windowHandle(), Qt::RightButton, {}, button->mapTo(w.get(), QPoint(21, 21)));
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                QVERIFY(menu && menu->objectName() == QLatin1String("menu_button") && QTest::qWaitForWindowExposed(menu));
+                chooseIn(menu, "action_gear");
+            },
+            [&](GearDialog *d) { shown = d->isVisible(); }));
+        QVERIFY(shown);
     }
 
     // A data folder that cannot be written: said once, in one box; the

@@ -3,6 +3,7 @@
 #include "actions/gear_pick_dialog.h"
 #include "actions/own_name_dialog.h"
 #include "document/document.h"
+#include "editing/button_clipboard.h"
 #include "document/gear_names.h"
 #include "gear/command_gear_words.h"
 #include "model/catalogue.h"
@@ -50,13 +51,26 @@ void GearActions::attach(ExpInputTab &expInput)
     });
 }
 
-void GearActions::addToMenuOf(QWidget &panel)
+QAction *GearActions::gearEntry(QObject *parent)
 {
-    auto *action = new QAction(QStringLiteral("Gear…\t%1").arg(gearKey.toString(QKeySequence::NativeText)), &panel);
+    auto *action = new QAction(QStringLiteral("Gear…\t%1").arg(gearKey.toString(QKeySequence::NativeText)), parent);
     action->setObjectName(QStringLiteral("action_gear"));
     connect(action, &QAction::triggered, this, &GearActions::showGear);
+    return action;
+}
+
+void GearActions::addToMenuOf(QWidget &panel)
+{
     panel.setContextMenuPolicy(Qt::ActionsContextMenu);
-    panel.addAction(action);
+    panel.addAction(gearEntry(&panel));
+}
+
+void GearActions::addToMenusOf(ButtonClipboard &buttons)
+{
+    connect(&buttons, &ButtonClipboard::menuBuilt, this, [this](QMenu *menu) {
+        menu->addSeparator();
+        menu->addAction(gearEntry(menu));
+    });
 }
 
 void GearActions::showGear()
@@ -80,9 +94,7 @@ QMenu *GearActions::showRowMenu(const QPoint &at, const Cmd &cmd, bool pedrin, c
     pick->setEnabled(target.named && numberInFirstField(cmd.type));
     connect(pick, &QAction::triggered, this, [this, cmd, pedrin, take] { pickByName(cmd, pedrin, take); });
     menu->addSeparator();
-    QAction *all = menu->addAction(QStringLiteral("Gear…\t%1").arg(gearKey.toString(QKeySequence::NativeText)));
-    all->setObjectName(QStringLiteral("action_gear"));
-    connect(all, &QAction::triggered, this, &GearActions::showGear);
+    menu->addAction(gearEntry(menu));
     menu->popup(at);
     return menu;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The gear's names in the window: Gear… (Ctrl+G, and from the info panel's
-// menu), and on a command row's menu "Name this…" (an own name for the
+// The gear's names in the window: Gear… (Ctrl+G, and from the info panel's,
+// the footswitches' and the command rows' menus), and on a command row's menu "Name this…" (an own name for the
 // number the row sends) and "Pick by name…" (the numbers from a control of
 // the channel's device, as one undo step).
 #include "model/model.h"
@@ -9,11 +9,13 @@
 #include <functional>
 #include <optional>
 
+class QAction;
 class QMenu;
 class QWidget;
 
 namespace bq {
 
+class ButtonClipboard;
 class Document;
 class ExpInputTab;
 class GearNames;
@@ -27,6 +29,8 @@ public:
     void attach(ExpInputTab &expInput);
     // The Gear… entry in `panel`'s context menu.
     void addToMenuOf(QWidget &panel);
+    // The Gear… entry at the end of every footswitch's menu.
+    void addToMenusOf(ButtonClipboard &buttons);
 
     void showGear();
 
@@ -37,6 +41,8 @@ public:
     void pickByName(const Cmd &cmd, bool pedrin, const Take &take);
 
 private:
+    QAction *gearEntry(QObject *parent);
+
     Document &document;
     GearNames &gear;
     QWidget &window;

@@ -1,10 +1,13 @@
 #include "actions/gear_dialog.h"
 #include "actions/own_name_dialog.h"
 #include "document/gear_names.h"
+#include "gear/gear_match.h"
 #include "model/model.h"
 #include "widgets/dialogs.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -12,15 +15,20 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace bq {
 
@@ -53,6 +61,57 @@ QStringList localFiles(const QMimeData *data)
     return paths;
 }
 
+// Runs `pressed` on Enter in a combo box's field, and lets the key go no
+// further. The combo passes keys to its line edit, the completer's popup to
+// the line edit: all three are watched. A row chosen in the popup is the
+// completer's to take.
+class EnterKey : public QObject {
+public:
+    EnterKey(QComboBox *field, QCompleter *completer, std::function<void()> pressed)
+        : QObject(field), popup(completer->popup()), pressed(std::move(pressed))
+    {
+        field->installEventFilter(this);
+        field->lineEdit()->installEventFilter(this);
+        popup->installEventFilter(this); // after the completer's own: asked first
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        if (watched == popup) {
+            if (popup->currentIndex().isValid())
+                return false;
+            popup->hide();
+        }
+        pressed();
+        return true;
+    }
+
+private:
+    QAbstractItemView *popup;
+    std::function<void()> pressed;
+};
+
+// Offers the devices whose id holds what was typed anywhere, case and accents
+// ignored: the model's completion role holds each id folded, and so is the
+// typed text before it is looked for.
+class DeviceCompleter : public QCompleter {
+public:
+    DeviceCompleter(QAbstractItemModel *model, QObject *parent) : QCompleter(model, parent)
+    {
+        setCompletionRole(Qt::UserRole);
+        setFilterMode(Qt::MatchContains);
+        setCaseSensitivity(Qt::CaseInsensitive);
+        setCompletionMode(QCompleter::PopupCompletion);
+        setMaxVisibleItems(12);
+    }
+    QStringList splitPath(const QString &path) const override { return {foldedForSearch(path)}; }
+    QString pathFromIndex(const QModelIndex &index) const override { return index.data(Qt::DisplayRole).toString(); }
+};
+
 QString kindText(GearKind kind) { return kind == GearKind::PC ? QStringLiteral("PC") : QStringLiteral("CC"); }
 
 } // namespace
@@ -62,6 +121,7 @@ GearDialog::GearDialog(GearNames &gear, QWidget *parent) : QDialog(parent), gear
     setObjectName(QStringLiteral("dialog_gear"));
     setWindowTitle(QStringLiteral("Gear - %1").arg(titel()));
     setAcceptDrops(true);
+    deviceNames = new QStandardItemModel(this);
     auto *layout = new QVBoxLayout(this);
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs_gear"));
@@ -75,6 +135,8 @@ GearDialog::GearDialog(GearNames &gear, QWidget *parent) : QDialog(parent), gear
     layout->addWidget(close);
     connect(&gear, &GearNames::changed, this, &GearDialog::showLibrary);
     showLibrary();
+    // Opened to find a device: typing goes to the filter at once.
+    deviceFilter->setFocus();
     resize(560, 480);
 }
 
@@ -87,6 +149,13 @@ QWidget *GearDialog::buildDevices()
                                              "(one CSV file per device), then import files, a whole folder, or "
                                              "drop them here. A device imported again is replaced."),
                               page));
+    deviceFilter = new QLineEdit(page);
+    deviceFilter->setObjectName(QStringLiteral("edit_gear_device_filter"));
+    deviceFilter->setAccessibleName(QStringLiteral("Find a device"));
+    deviceFilter->setPlaceholderText(QStringLiteral("Find: part of a maker's or device's name"));
+    deviceFilter->setClearButtonEnabled(true);
+    connect(deviceFilter, &QLineEdit::textChanged, this, &GearDialog::filterDevices);
+    layout->addWidget(deviceFilter);
     devices = new QListWidget(page);
     devices->setObjectName(QStringLiteral("list_gear_devices"));
     devices->setAccessibleName(QStringLiteral("Devices in the library"));
@@ -131,6 +200,7 @@ QWidget *GearDialog::buildRig()
         connect(list, &QComboBox::activated, this, [this, list, channel](int index) {
             this->gear.setChannelDevice(channel, index <= 0 ? QString() : list->itemText(index));
         });
+        findByTyping(list, channel);
         grid->addWidget(label, c + 1, 0);
         grid->addWidget(list, c + 1, 1);
         channelDevices[c] = list;
@@ -177,21 +247,61 @@ QWidget *GearDialog::buildOwnNames()
     return page;
 }
 
+// The channel's device is also picked by typing part of its name: the
+// completer offers the matches, Down and Enter (or Enter on the only match)
+// take one; what matches nothing goes back to the device set.
+void GearDialog::findByTyping(QComboBox *list, int channel)
+{
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
+    auto *completer = new DeviceCompleter(deviceNames, list);
+    list->setCompleter(completer);
+    const auto take = [this, list, channel](const QString &id) {
+        const int index = list->findText(id);
+        if (index < 0)
+            return false;
+        list->setCurrentIndex(index);
+        gear.setChannelDevice(channel, index == 0 ? QString() : id);
+        return true;
+    };
+    connect(completer, qOverload<const QString &>(&QCompleter::activated), this, take);
+    // Enter takes the device named in full or the only one offered; it never
+    // closes the dialog, as it would pass on from the field otherwise.
+    new EnterKey(list, completer, [list, completer, take] {
+        if (take(list->currentText()) || completer->completionCount() != 1)
+            return;
+        completer->setCurrentRow(0);
+        take(completer->currentCompletion());
+    });
+    connect(list->lineEdit(), &QLineEdit::editingFinished, this, [list] {
+        if (list->findText(list->currentText()) < 0)
+            list->setEditText(list->itemText(list->currentIndex()));
+    });
+}
+
+void GearDialog::filterDevices()
+{
+    const QString typed = deviceFilter->text();
+    for (int i = 0; i < devices->count(); ++i) {
+        QListWidgetItem *item = devices->item(i);
+        item->setHidden(!gearNameMatches(item->data(Qt::UserRole).toString(), typed));
+    }
+}
+
 void GearDialog::showLibrary()
 {
     const GearLibrary &library = gear.library();
-    devices->clear();
-    for (const QString &id : library.deviceIds()) {
-        const GearDevice *d = library.device(id);
-        const int count = d ? int(d->controls.size()) : 0;
-        devices->addItem(QStringLiteral("%1 (%2 named control%3)").arg(id).arg(count).arg(count == 1 ? "" : "s"));
+    QStringList lines;
+    for (const GearDeviceEntry &d : library.devices())
+        lines << QStringLiteral("%1 (%2 named control%3)").arg(d.id).arg(d.controlCount).arg(d.controlCount == 1 ? "" : "s");
+    // A channel or own name changed: the lists stay as they are, and so do
+    // a field being typed in and its completer.
+    if (lines != shownDevices) {
+        shownDevices = lines;
+        showDevices();
     }
     for (int c = 0; c < 16; ++c) {
         QComboBox *list = channelDevices[c];
-        list->clear();
-        list->addItem(QStringLiteral("none"));
-        for (const QString &id : library.deviceIds())
-            list->addItem(id);
         list->setCurrentIndex(std::max(0, list->findText(library.channelDevice(c + 1))));
     }
     const QTreeWidgetItem *current = ownNames->currentItem();
@@ -203,6 +313,28 @@ void GearDialog::showLibrary()
         ownNames->setCurrentItem(ownNames->topLevelItem(kept));
     edit->setEnabled(ownNames->currentItem());
     remove->setEnabled(ownNames->currentItem());
+}
+
+void GearDialog::showDevices()
+{
+    const GearLibrary &library = gear.library();
+    devices->clear();
+    deviceNames->clear();
+    QStringList choices{QStringLiteral("none")};
+    for (size_t i = 0; i < library.devices().size(); ++i) {
+        const QString &id = library.devices()[i].id;
+        auto *item = new QListWidgetItem(shownDevices[int(i)], devices);
+        item->setData(Qt::UserRole, id);
+        auto *name = new QStandardItem(id);
+        name->setData(foldedForSearch(id), Qt::UserRole);
+        deviceNames->appendRow(name);
+        choices << id;
+    }
+    filterDevices();
+    for (QComboBox *list : channelDevices) {
+        list->clear();
+        list->addItems(choices);
+    }
 }
 
 void GearDialog::importPaths(const QStringList &paths)

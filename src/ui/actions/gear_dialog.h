@@ -1,14 +1,18 @@
 #pragma once
 // Gear… (Ctrl+G): the player's gear library. The devices imported from
 // device files (files, a folder, or files dropped on the dialog) with the
-// report of each import; the rig, which device listens on each MIDI
-// channel; and the player's own names, exported as a device file to share.
-// Every change is kept at once; nothing here touches the settings.
+// report of each import, found by typing part of a name; the rig, which
+// device listens on each MIDI channel, picked from the list or by typing; and
+// the player's own names, exported as a device file to share. Every change
+// is kept at once; nothing here touches the settings.
 #include <QDialog>
+#include <QStringList>
 #include <array>
 
 class QComboBox;
+class QLineEdit;
 class QListWidget;
+class QStandardItemModel;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -32,6 +36,7 @@ public:
     void exportOwnNames();
 
     QTabWidget *tabs = nullptr;
+    QLineEdit *deviceFilter = nullptr;
     QListWidget *devices = nullptr;
     QPlainTextEdit *report = nullptr;
     std::array<QComboBox *, 16> channelDevices{};
@@ -46,8 +51,13 @@ private:
     QWidget *buildRig();
     QWidget *buildOwnNames();
     void showLibrary();
+    void showDevices();
+    void filterDevices();
+    void findByTyping(QComboBox *list, int channel);
 
     GearNames &gear;
+    QStandardItemModel *deviceNames = nullptr; // what the channels' completers offer
+    QStringList shownDevices;                  // the lines of the list, as shown
     QPushButton *edit = nullptr;
     QPushButton *remove = nullptr;
 };

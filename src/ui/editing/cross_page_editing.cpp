@@ -9,7 +9,7 @@
 
 namespace bq {
 
-void installCrossPageEditing(Document &document, Selection &selection, ButtonPages &pages, QTabWidget &notebook,
+ButtonClipboard &installCrossPageEditing(Document &document, Selection &selection, ButtonPages &pages, QTabWidget &notebook,
                              QWidget &buttonsTab, QWidget &window)
 {
     // Owned by the window and the pages.
@@ -17,6 +17,7 @@ void installCrossPageEditing(Document &document, Selection &selection, ButtonPag
     auto *pageMenu = new PageMenu(document, selection, *pages.tabBar(), notebook, buttonsTab, window);
     new PartFileMenu(document, selection, *pageMenu, *buttons, window);
     new CrossPageDrag(pages, selection);
+    return *buttons;
 }
 
 } // namespace bq

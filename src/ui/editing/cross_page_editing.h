@@ -7,12 +7,14 @@ class QWidget;
 
 namespace bq {
 
+class ButtonClipboard;
 class ButtonPages;
 class Document;
 class Selection;
 
-// `pages` stand on the tab `buttonsTab` of `notebook`, in `window`.
-void installCrossPageEditing(Document &document, Selection &selection, ButtonPages &pages, QTabWidget &notebook,
+// `pages` stand on the tab `buttonsTab` of `notebook`, in `window`. Returns
+// the button clipboard, whose footswitch menu others add to.
+ButtonClipboard &installCrossPageEditing(Document &document, Selection &selection, ButtonPages &pages, QTabWidget &notebook,
                              QWidget &buttonsTab, QWidget &window);
 
 } // namespace bq

@@ -350,8 +350,8 @@ void ExpInputTab::showPedrinGearName(int n)
     QLabel *label = pedrinGearNames[n];
     if (!label || !rows[n])
         return;
-    const QString words = commandGearWords(pedrinCommand(n), model.settings, gear.library(), true).toString();
-    showNameLine(label, words);
+    const GearWords named = commandGearWords(pedrinCommand(n), model.settings, gear.library(), true);
+    showNameLine(label, {QString(), named.control, named.value});
 }
 
 void ExpInputTab::showPedalGearName()
@@ -361,9 +361,9 @@ void ExpInputTab::showPedalGearName()
     Settings shownNumbers = model.settings;
     shownNumbers.var_exp1_cc = spinbox_exp1_cc->value();
     shownNumbers.var_exp1_ch = spinbox_exp1_ch->value();
-    const QString words = expressionPedalGearWords(shownNumbers, gear.library()).toString();
-    const QString line = words.isEmpty() ? QString() : QStringLiteral("cc %1%2%3").arg(shownNumbers.var_exp1_cc).arg(kGearSeparator, words);
-    showNameLine(pedalGearName, line);
+    const GearWords named = expressionPedalGearWords(shownNumbers, gear.library());
+    showNameLine(pedalGearName,
+                 {QStringLiteral("cc %1%2").arg(shownNumbers.var_exp1_cc).arg(kGearSeparator), named.control, named.value});
 }
 
 void ExpInputTab::showGearNames()

@@ -209,11 +209,9 @@ void NormalPressPanel::showGearName(int row)
 {
     if (!rows[row] || !gearNames[row])
         return;
-    const QString words = commandGearWords(rowCommand(row), model.settings, gear.library()).toString();
-    QLabel *label = gearNames[row];
-    const QString line = words.isEmpty() ? QString() : QStringLiteral("%1  %2").arg(row + 1).arg(words);
-    showNameLine(label, line);
-    label->setAccessibleDescription(words);
+    const GearWords named = commandGearWords(rowCommand(row), model.settings, gear.library());
+    const QString words = named.toString();
+    showNameLine(gearNames[row], {QStringLiteral("%1  ").arg(row + 1), named.control, named.value});
     for (QWidget *w : {static_cast<QWidget *>(rows[row]->field1), static_cast<QWidget *>(rows[row]->commandList)})
         w->setToolTip(words);
 }
