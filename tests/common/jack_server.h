@@ -26,15 +26,13 @@ public:
             problem_ = QStringLiteral("jackd is not installed (tools/install-deps.sh brings it)");
             return;
         }
-        // A short period keeps the server's own delay below what is measured;
-        // a long client timeout keeps a client that a busy machine holds up
-        // from being dropped as a zombie (its calls would then hang).
+        // A short period keeps the server's own delay below what is measured.
         process_.setProcessChannelMode(QProcess::MergedChannels);
         // A test ended by its time limit takes its server with it: a dummy
         // server left running would keep a core busy with its cycles.
         process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        process_.start(QStringLiteral("jackd"), {QStringLiteral("--no-realtime"), QStringLiteral("-t"),
-                                                 QStringLiteral("20000"), QStringLiteral("-n"), name_,
+        process_.start(QStringLiteral("jackd"), {QStringLiteral("--no-realtime"),
+                                                 QStringLiteral("-n"), name_,
                                                  QStringLiteral("-d"), QStringLiteral("dummy"), QStringLiteral("-r"),
                                                  QStringLiteral("48000"), QStringLiteral("-p"), QStringLiteral("128")});
         if (!process_.waitForStarted(10000)) {
