@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <string>
 #include <sys/resource.h>
 #include <vector>
 
@@ -20,6 +22,22 @@ template <typename F> double medianMicros(int runs, F &&f)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// Resident memory now, in KiB (the peak alone would hide a later fall).
+inline long residentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            status >> value;
+            return value;
+        }
+        status.ignore(4096, '\n');
+    }
+    return 0;
 }
 
 inline long long realtimeNanos()

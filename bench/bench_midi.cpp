@@ -33,22 +33,6 @@ constexpr int kSeconds = 10;
 constexpr int kTotal = kPerSecond * kSeconds;
 constexpr int kPerTick = 100; // sent together every 10 ms
 
-// Resident memory now, in KiB (the peak alone would hide a later fall).
-long residentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            status >> value;
-            return value;
-        }
-        status.ignore(4096, '\n');
-    }
-    return 0;
-}
-
 Model busyModel()
 {
     Model m;
@@ -107,11 +91,11 @@ int main(int argc, char **argv)
                     std::chrono::duration<double, std::milli>(Clock::now() - sentAt[std::size_t(k)]).count());
             ++received;
         }
-        memoryHigh = std::max(memoryHigh, residentKiB());
+        memoryHigh = std::max(memoryHigh, bench::residentKiB());
     });
     QObject::connect(&input, &MidiInput::dropped, [&](quint64 n) { dropped += n; });
 
-    const long memoryBefore = residentKiB();
+    const long memoryBefore = bench::residentKiB();
     std::thread sender([&] {
         auto next = Clock::now();
         for (int i = 0; i < kTotal; i += kPerTick) {
@@ -145,7 +129,7 @@ int main(int argc, char **argv)
     app.exec();
     ender.join();
     const double sendingSeconds = std::chrono::duration<double>(doneAt - started).count();
-    const long memoryAfter = residentKiB();
+    const long memoryAfter = bench::residentKiB();
 
     std::printf("midi monitor, send to description (%d messages/s for %d s through JACK): median %.2f ms, "
                 "99%% %.2f ms, max %.2f ms\n",

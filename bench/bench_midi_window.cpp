@@ -31,21 +31,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-long rssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            status >> value;
-            return value;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
-
 double percentile(std::vector<double> v, double p)
 {
     if (v.empty())
@@ -87,7 +72,10 @@ int main(int argc, char **argv)
     dialogs::setRecording(true);
     window.startUp();
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::fprintf(stderr, "bench_midi_window: the editor's window never showed\n");
+        return 1;
+    }
     QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
     auto *midi = window.findChild<MidiWindow *>();
     if (!midi) {
@@ -95,11 +83,14 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString port = TestTavik::port() + QStringLiteral(" (JACK)");
-    QTest::qWaitFor([&] { return midi->inputList->findText(port) >= 0; }, 10000);
+    if (!QTest::qWaitFor([&] { return midi->inputList->findText(port) >= 0; }, 10000)) {
+        std::printf("MIDI window under load: not measured (the test Tavik's port never showed)\n");
+        return 1;
+    }
     midi->inputList->setCurrentIndex(midi->inputList->findText(port));
     emit midi->inputList->activated(midi->inputList->currentIndex());
     QTest::qWait(200);
-    const long before = rssKiB();
+    const long before = bench::residentKiB();
 
     std::mutex mutex;
     std::deque<std::pair<int, Clock::time_point>> sent; // probes on their way
@@ -158,11 +149,11 @@ int main(int argc, char **argv)
                 toPaint.push_back(std::chrono::duration<double, std::milli>(now - p.second).count());
             awaitingPaint.clear();
         }
-        peak = std::max(peak, rssKiB());
+        peak = std::max(peak, bench::residentKiB());
     }
     sender.join();
     QTest::qWait(300);
-    const long after = rssKiB();
+    const long after = bench::residentKiB();
     std::printf("MIDI window at 10,000 messages/s for %d s (offscreen, JACK dummy driver): %zu of %d probes shown; "
                 "send to monitor line median %.1f ms, 95th percentile %.1f ms, most %.1f ms; "
                 "to the monitor's next paint median %.1f ms, 95th percentile %.1f ms\n",

@@ -54,6 +54,15 @@ bool offered(QComboBox *list, const QString &port)
     return QTest::qWaitFor([&] { return list->findText(port) >= 0; }, 8000);
 }
 
+// Ctrl+M, then the test Tavik picked as the input: where most cases start.
+MidiWindow *listeningToTheTavik(QWidget *window)
+{
+    MidiWindow *midi = openMidiWindow(window);
+    if (!midi || !offered(midi->inputList, tavikPort()) || !choose(midi->inputList, tavikPort()))
+        return nullptr;
+    return midi;
+}
+
 QString lastLine(MidiWindow *midi)
 {
     const MidiMonitorModel &m = midi->monitorModel();
@@ -136,7 +145,7 @@ private slots:
         // Again only when a missed JACK cycle lost it (see sendUntilShown).
         for (int attempt = 0; attempt < 5 && gear.received().empty(); ++attempt) {
             click(midi->send);
-            QTest::qWaitFor([&] { return !gear.received().empty(); }, 1500);
+            (void)QTest::qWaitFor([&] { return !gear.received().empty(); }, 1500);
         }
         const std::vector<Bytes> got = gear.received();
         QVERIFY2(!got.empty(), qPrintable(midi->status->text()));
@@ -208,10 +217,8 @@ private slots:
         TestTavik tavik;
         const auto w = startedWindow();
         setCommand(*w, 14, 0, Cmd{TYPE_PC, 9, 1});
-        MidiWindow *midi = openMidiWindow(w.get());
+        MidiWindow *midi = listeningToTheTavik(w.get());
         QVERIFY(midi);
-        QVERIFY(offered(midi->inputList, tavikPort()));
-        QVERIFY(choose(midi->inputList, tavikPort()));
         click(midi->follow);
         QVERIFY(!midi->follow->isChecked());
         QVERIFY(sendUntilShown(tavik, {0xC0, 0x09}, midi, QStringLiteral("page 3 switch 3")));
@@ -237,10 +244,8 @@ private slots:
     {
         TestTavik tavik;
         const auto w = startedWindow();
-        MidiWindow *midi = openMidiWindow(w.get());
+        MidiWindow *midi = listeningToTheTavik(w.get());
         QVERIFY(midi);
-        QVERIFY(offered(midi->inputList, tavikPort()));
-        QVERIFY(choose(midi->inputList, tavikPort()));
         TestGear gear; // comes after the editor's input port: the lists are read again
         QVERIFY(offered(midi->outputList, gearPort()));
         for (QComboBox *list : {midi->inputList, midi->outputList})
@@ -252,10 +257,8 @@ private slots:
     {
         auto tavik = std::make_unique<TestTavik>();
         const auto w = startedWindow();
-        MidiWindow *midi = openMidiWindow(w.get());
+        MidiWindow *midi = listeningToTheTavik(w.get());
         QVERIFY(midi);
-        QVERIFY(offered(midi->inputList, tavikPort()));
-        QVERIFY(choose(midi->inputList, tavikPort()));
         tavik.reset();
         QVERIFY2(QTest::qWaitFor([&] { return midi->status->text().contains(QLatin1String("is gone")); }, 8000),
                  qPrintable(midi->status->text()));
@@ -272,10 +275,8 @@ private slots:
     {
         TestTavik tavik;
         const auto w = startedWindow();
-        MidiWindow *midi = openMidiWindow(w.get());
+        MidiWindow *midi = listeningToTheTavik(w.get());
         QVERIFY(midi);
-        QVERIFY(offered(midi->inputList, tavikPort()));
-        QVERIFY(choose(midi->inputList, tavikPort()));
         const int capacity = midi->monitorModel().capacity();
         for (int burst = 0; burst < 12; ++burst) {
             for (int i = 0; i < 1000; ++i)
@@ -339,10 +340,8 @@ private slots:
     {
         TestTavik tavik;
         const auto w = startedWindow();
-        MidiWindow *midi = openMidiWindow(w.get());
+        MidiWindow *midi = listeningToTheTavik(w.get());
         QVERIFY(midi);
-        QVERIFY(offered(midi->inputList, tavikPort()));
-        QVERIFY(choose(midi->inputList, tavikPort()));
         QVERIFY(sendUntilShown(tavik, {0xB0, 0x45, 0x01}, midi, QStringLiteral("ch 1 CC 69 value 1")));
         midi->monitor->setFocus();
         QTest::keyClick(midi->monitor, Qt::Key_End);
