@@ -97,11 +97,30 @@ void quietSystems()
     Q_UNUSED(done)
 }
 
+#ifdef BQ_HAVE_JACK
+// RtMidi's JACK output makes a new ring buffer each time it tries to reach a
+// server that is not there and frees only the last: asked every second or so
+// by the MIDI window, it would grow without end. So JACK is used only when a
+// server answers.
+bool jackServerAnswers()
+{
+    jack_client_t *probe = jack_client_open("Brisko Quarnel probe", JackNoStartServer, nullptr);
+    if (!probe)
+        return false;
+    jack_client_close(probe);
+    return true;
+}
+#endif
+
 bool systemPresent(RtMidi::Api api)
 {
     // Without the sequencer device, ALSA would only complain.
     if (api == RtMidi::LINUX_ALSA)
         return QFile::exists(QStringLiteral("/dev/snd/seq"));
+#ifdef BQ_HAVE_JACK
+    if (api == RtMidi::UNIX_JACK)
+        return jackServerAnswers();
+#endif
     return systemApi(systemName(api)) != RtMidi::UNSPECIFIED;
 }
 
