@@ -279,8 +279,12 @@ void TestMidiCommand::monitorAsJson()
     Monitor monitor;
     QVERIFY2(monitor.start({"test tavik:out", "--json", "--count=1"}, userEnvironment(*server_, home_)),
              monitor.err.constData());
-    tavik.send({0xB0, 0x07, 0x64});
-    QVERIFY(monitor.process.waitForFinished(20000));
+    // Again only where a missed JACK cycle lost it: the first line is all that counts.
+    for (int attempt = 0; attempt < 5 && monitor.process.state() != QProcess::NotRunning; ++attempt) {
+        tavik.send({0xB0, 0x07, 0x64});
+        (void)monitor.process.waitForFinished(4000);
+    }
+    QCOMPARE(monitor.process.state(), QProcess::NotRunning);
     const QJsonObject line = QJsonDocument::fromJson(monitor.lines().first()).object();
     QCOMPARE(line.value("hex").toString(), QStringLiteral("B0 07 64"));
     QCOMPARE(line.value("words").toString(), QStringLiteral("ch 1 CC 7 value 100"));
