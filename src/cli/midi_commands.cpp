@@ -43,10 +43,6 @@ const char *const kMidiHelp =
     "BQ_MIDI_OUT, when set, name the input and the output instead.\n\n"
     "Exit status: 0 success, 1 refused or the port not found, 2 usage error.\n";
 
-const char *const kNoPortsHint =
-    "Connect a USB MIDI interface: the Tavik's MIDI OUT to the interface's MIDI IN,\n"
-    "the interface's MIDI OUT to your gear's MIDI IN; then try again.\n";
-
 int usage(const QString &problem)
 {
     say(problem + QLatin1Char('\n') + QLatin1String(kMidiUsage));
@@ -136,7 +132,7 @@ int runPorts(const QStringList &args)
         return usage(QStringLiteral("'midi ports' takes no arguments."));
     const std::vector<MidiPort> ports = listMidiPorts();
     if (ports.empty()) {
-        print(QByteArray("no MIDI ports\n") + kNoPortsHint);
+        print(QByteArray("no MIDI ports\n") + noMidiPortsHint().toUtf8() + " Then try again.\n");
         return Success;
     }
     for (const MidiPort &p : ports)

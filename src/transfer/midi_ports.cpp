@@ -182,6 +182,12 @@ QString noChoiceFromEmpty(const QString &value) { return value.trimmed(); }
 
 } // namespace
 
+QString noMidiPortsHint()
+{
+    return QStringLiteral("Connect a USB MIDI interface: the Tavik's MIDI OUT to the interface's MIDI IN, "
+                          "the interface's MIDI OUT to your gear's MIDI IN.");
+}
+
 QString MidiPort::display() const { return QStringLiteral("%1 (%2)").arg(name, system); }
 
 std::vector<MidiPort> listMidiPorts()

@@ -23,6 +23,8 @@ struct MidiPort {
 };
 
 std::vector<MidiPort> listMidiPorts(); // inputs and outputs of every system present
+// What to do when there are no ports at all: the window and the command line say it alike.
+QString noMidiPortsHint();
 
 // PORT as the user typed it: a port's whole name, or a part that fits only one.
 struct MidiPortMatch {

@@ -144,10 +144,7 @@ void MidiWindow::buildPorts()
     status->setObjectName(QStringLiteral("label_midi_status"));
     status->setWordWrap(true);
     status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    hint = new QLabel(QStringLiteral("To connect: a USB MIDI interface on this computer, the Tavik's MIDI out to "
-                                     "the interface's MIDI in, and the interface's MIDI out to the gear's MIDI in. "
-                                     "The lists follow as ports come and go."),
-                      group);
+    hint = new QLabel(noMidiPortsHint() + QStringLiteral(" The lists follow as ports come and go."), group);
     hint->setObjectName(QStringLiteral("label_midi_hint"));
     hint->setWordWrap(true);
     hint->hide();
